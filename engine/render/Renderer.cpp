@@ -16,4 +16,8 @@ bool Renderer::isVisible(const Rect& worldRect) const {
     return clips_.empty() || clips_.back().intersects(worldRect);
 }
 
+// Placeholder bodies until the rasteriser lands; the node tree already calls them.
+void Renderer::fillRect(const AffineTransform&, const Rect&, Color4B) {}
+void Renderer::fillVerticalGradient(const AffineTransform&, const Rect&, Color4B, Color4B) {}
+
 } // namespace engine

@@ -6,6 +6,7 @@
 // primitives themselves grow with the render module.
 #pragma once
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 
 #include <vector>
@@ -30,6 +31,12 @@ public:
     // False when the world rectangle lies wholly outside the current clip, so the
     // node owning it can skip drawing.
     bool isVisible(const Rect& worldRect) const;
+
+    // Solid and vertical-gradient fills of a rectangle in the node's own space.
+    // Colours are straight (not premultiplied) alpha; the alpha is the shown opacity.
+    void fillRect(const AffineTransform& nodeToWorld, const Rect& localRect, Color4B color);
+    void fillVerticalGradient(const AffineTransform& nodeToWorld, const Rect& localRect,
+                              Color4B bottom, Color4B top);
 
 private:
     AffineTransform worldToPixel_;
