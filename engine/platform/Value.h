@@ -20,6 +20,8 @@ public:
     using Entry = std::pair<std::string, Value>;
 
     ValueDictionary();
+    // Takes entries whose keys the caller knows to be distinct.
+    explicit ValueDictionary(std::vector<Entry> entries);
     ValueDictionary(const ValueDictionary&);
     ValueDictionary(ValueDictionary&&) noexcept;
     ValueDictionary& operator=(const ValueDictionary&);
@@ -33,6 +35,9 @@ public:
     void set(std::string_view key, Value value);
     // The value under key, appended as null when missing.
     Value& operator[](std::string_view key);
+    // Adds without looking for the key: for callers that know it is new, so that
+    // building a large dictionary stays linear.
+    Value& append(std::string key, Value value);
     bool erase(std::string_view key);
 
     std::size_t size() const;
