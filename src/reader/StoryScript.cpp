@@ -1,0 +1,192 @@
+// Script loading and in-place node decoding. Every member is type-checked before
+// it is read, so a malformed file yields marked nodes instead of a crash.
+#include "src/reader/StoryScript.h"
+
+#include "engine/platform/FileSystem.h"
+#include "src/core/JsonGuard.h"
+#include "src/core/StoryId.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+const rapidjson::Value* member(const rapidjson::Value& object, std::string_view name) {
+    // A linear scan with the first match winning, as the format defines lookup.
+    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
+        if (it->name.IsString() &&
+            std::string_view(it->name.GetString(), it->name.GetStringLength()) == name) {
+            return &it->value;
+        }
+    }
+    return nullptr;
+}
+
+std::string_view stringMember(const rapidjson::Value& object, std::string_view name,
+                              bool* present = nullptr) {
+    const rapidjson::Value* value = member(object, name);
+    bool ok = value && value->IsString();
+    if (present) {
+        *present = ok;
+    }
+    return ok ? std::string_view(value->GetString(), value->GetStringLength()) : std::string_view();
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+int parseLineValue(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t value = 0;
+    constexpr int64_t limit = int64_t(std::numeric_limits<int>::max()) + 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = std::min(value * 10 + (text[i] - '0'), limit);
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<int>::max()) {
+        return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(value);
+}
+
+NodeKind nodeKindOf(std::string_view type) {
+    if (type == "choice") {
+        return NodeKind::Choice;
+    }
+    if (type == "announcement") {
+        return NodeKind::Announcement;
+    }
+    if (type == "image") {
+        return NodeKind::Image;
+    }
+    return NodeKind::Text;
+}
+
+std::optional<std::string> StoryScript::scriptPath(std::string_view storyId,
+                                                   std::string_view file) {
+    if (!isSafeStoryId(storyId)) {
+        return std::nullopt;
+    }
+    return "stories/" + std::string(storyId) + "/" + std::string(file);
+}
+
+bool StoryScript::storyExists(std::string_view storyId) {
+    auto path = scriptPath(storyId, "story.json");
+    return path && engine::FileSystem::instance().exists(*path);
+}
+
+ScriptLoadStatus StoryScript::load(std::string_view storyId, std::string_view file) {
+    auto path = scriptPath(storyId, file);
+    if (!path) {
+        doc_.SetArray();
+        endsWithChoice_ = false;
+        return status_ = ScriptLoadStatus::UnsafeId;
+    }
+    auto text = engine::FileSystem::instance().readText(*path);
+    if (!text) {
+        doc_.SetArray();
+        endsWithChoice_ = false;
+        return status_ = ScriptLoadStatus::Missing;
+    }
+    return loadFromText(*text);
+}
+
+ScriptLoadStatus StoryScript::loadFromText(std::string_view text) {
+    endsWithChoice_ = false;
+    if (!parseJsonGuarded(doc_, text)) {
+        doc_.SetArray();
+        return status_ = ScriptLoadStatus::Unparsable;
+    }
+    if (!doc_.IsArray()) {
+        doc_.SetArray();
+        return status_ = ScriptLoadStatus::NotArray;
+    }
+    int count = nodeCount();
+    endsWithChoice_ = count > 0 && nodeType(count - 1) == "choice";
+    return status_ = ScriptLoadStatus::Ok;
+}
+
+int StoryScript::nodeCount() const {
+    if (!doc_.IsArray()) {
+        return 0;
+    }
+    auto size = doc_.Size();
+    return size > rapidjson::SizeType(std::numeric_limits<int>::max())
+               ? std::numeric_limits<int>::max()
+               : static_cast<int>(size);
+}
+
+const rapidjson::Value* StoryScript::nodeValue(int index) const {
+    if (index < 0 || index >= nodeCount()) {
+        return nullptr;
+    }
+    const rapidjson::Value& value = doc_[rapidjson::SizeType(index)];
+    return value.IsObject() ? &value : nullptr;
+}
+
+std::string_view StoryScript::nodeType(int index) const {
+    const rapidjson::Value* value = nodeValue(index);
+    return value ? stringMember(*value, "type") : std::string_view();
+}
+
+std::size_t StoryScript::messageLength(int index) const {
+    const rapidjson::Value* value = nodeValue(index);
+    return value ? stringMember(*value, "message").size() : 0;
+}
+
+ScriptNode StoryScript::node(int index) const {
+    ScriptNode node;
+    const rapidjson::Value* value = nodeValue(index);
+    if (!value) {
+        node.problem = NodeProblem::NotAnObject;
+        return node;
+    }
+    bool hasType = false;
+    node.type = stringMember(*value, "type", &hasType);
+    if (!hasType) {
+        node.problem = NodeProblem::MissingType;
+    }
+    node.kind = nodeKindOf(node.type);
+    if (node.kind == NodeKind::Choice) {
+        node.choiceTextA = stringMember(*value, "choicetextA");
+        node.choiceTextB = stringMember(*value, "choicetextB");
+        node.choiceFileA = stringMember(*value, "choicefileA");
+        node.choiceFileB = stringMember(*value, "choicefileB");
+        return node;
+    }
+    node.message = stringMember(*value, "message");
+    if (node.kind == NodeKind::Announcement) {
+        return node;
+    }
+    if (const rapidjson::Value* id = member(*value, "id")) {
+        // Numbers beyond int or out of the six characters would index past the
+        // colour table; keep 0 and mark the node instead.
+        if (id->IsInt() && id->GetInt() >= 0 && id->GetInt() < CHARACTER_COUNT) {
+            node.characterId = id->GetInt();
+        } else if (node.problem == NodeProblem::None) {
+            node.problem = NodeProblem::BadCharacter;
+        }
+    }
+    node.name = stringMember(*value, "name");
+    if (node.kind == NodeKind::Image) {
+        return node;
+    }
+    bool hasLine = false;
+    node.lineValue = parseLineValue(stringMember(*value, "lineValue", &hasLine));
+    if (!hasLine && node.problem == NodeProblem::None) {
+        node.problem = NodeProblem::MissingLineValue;
+    }
+    return node;
+}
