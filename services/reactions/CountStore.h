@@ -1,0 +1,84 @@
+// The reaction counts in one SQLite file (WAL, synchronous=FULL). One writer thread
+// commits queued votes in groups; a caller is released only after its group is durable.
+#pragma once
+
+#include "services/reactions/StoryCache.h"
+#include "services/reactions/VoteRequest.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+
+struct sqlite3;
+
+namespace reactions {
+
+enum class VoteKind { Increment, Decrement };
+
+class CountStore {
+    struct Key {};
+
+public:
+    struct Options {
+        std::string path;
+        // Votes committed together at most; 1 means one fsync per vote.
+        std::size_t maxBatch = 1024;
+        std::size_t maxCachedStories = 4096;
+    };
+
+    // Opens or creates the database; the error text says what failed.
+    static std::variant<std::unique_ptr<CountStore>, std::string> open(const Options& options);
+
+    // Use open(); the key keeps construction there. Takes ownership of db.
+    CountStore(Key, sqlite3* db, const Options& options);
+    CountStore(const CountStore&) = delete;
+    CountStore& operator=(const CountStore&) = delete;
+    // Commits whatever is queued, then closes the file.
+    ~CountStore();
+
+    // Blocks until the vote is committed (true) or its group failed (false). A
+    // decrement of a zero count commits as a no-op: counts never go below zero.
+    bool apply(VoteKind kind, const Vote& vote);
+
+    // The "/current" body for the story, or nothing when the database cannot be read.
+    std::optional<std::shared_ptr<const std::string>> current(const std::string& story);
+
+private:
+    struct VoteJob {
+        VoteKind kind;
+        Vote vote;
+        std::promise<bool> done;
+    };
+    struct LoadJob {
+        std::string story;
+        // Null when the database could not be read.
+        std::promise<std::shared_ptr<const std::string>> done;
+    };
+    using Job = std::variant<VoteJob, LoadJob>;
+    struct Statements;
+
+    void writerLoop();
+    void commitGroup(std::deque<Job>& group);
+    std::shared_ptr<const std::string> loadStory(const std::string& story);
+    void enqueue(Job job);
+
+    sqlite3* db_;
+    Options options_;
+    std::unique_ptr<Statements> statements_;
+    StoryCache cache_;
+
+    std::mutex queueMutex_;
+    std::condition_variable queueReady_;
+    std::deque<Job> queue_;
+    bool stopping_ = false;
+    std::thread writer_;
+};
+
+} // namespace reactions

@@ -1,0 +1,132 @@
+// Body checks with RapidJSON: nesting is bounded before parsing, and every number is
+// range-checked as a 64-bit value before it is narrowed.
+#include "services/reactions/VoteRequest.h"
+
+#include <rapidjson/document.h>
+
+#include <limits>
+
+namespace reactions {
+namespace {
+
+// Counts bracket depth outside strings. Parsing is iterative as well, so this is a
+// cheap early refusal rather than the only guard.
+bool nestingWithin(std::string_view body, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : body) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxDepth) {
+                return false;
+            }
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+std::variant<rapidjson::Document, BadRequest> parseObject(std::string_view body,
+                                                          rapidjson::SizeType members) {
+    if (!nestingWithin(body, MAX_JSON_DEPTH)) {
+        return BadRequest{"body is nested too deeply"};
+    }
+    // RapidJSON reads a NUL byte as the end of input, which would hide what follows it.
+    if (body.find('\0') != std::string_view::npos) {
+        return BadRequest{"body contains a NUL byte"};
+    }
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    if (doc.HasParseError()) {
+        return BadRequest{"body is not valid JSON"};
+    }
+    if (!doc.IsObject()) {
+        return BadRequest{"body must be a JSON object"};
+    }
+    if (doc.MemberCount() != members) {
+        return BadRequest{"body has unexpected members"};
+    }
+    return doc;
+}
+
+const char* readStory(const rapidjson::Document& doc, std::string& out) {
+    auto it = doc.FindMember("story");
+    if (it == doc.MemberEnd() || !it->value.IsString()) {
+        return "\"story\" must be a string";
+    }
+    std::string_view story(it->value.GetString(), it->value.GetStringLength());
+    if (!isValidStoryId(story)) {
+        return "\"story\" must be 1 to 64 letters, digits, '_' or '-'";
+    }
+    out.assign(story);
+    return nullptr;
+}
+
+} // namespace
+
+bool isValidStoryId(std::string_view story) {
+    if (story.empty() || story.size() > MAX_STORY_LENGTH) {
+        return false;
+    }
+    for (char c : story) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::variant<Vote, BadRequest> parseVote(std::string_view body) {
+    auto parsed = parseObject(body, 3);
+    if (auto* bad = std::get_if<BadRequest>(&parsed)) {
+        return *bad;
+    }
+    auto& doc = std::get<rapidjson::Document>(parsed);
+    Vote vote;
+    if (const char* error = readStory(doc, vote.story)) {
+        return BadRequest{error};
+    }
+    auto line = doc.FindMember("lineValue");
+    if (line == doc.MemberEnd() || !line->value.IsInt64() || line->value.GetInt64() < 0 ||
+        line->value.GetInt64() > std::numeric_limits<std::int32_t>::max()) {
+        return BadRequest{"\"lineValue\" must be an integer from 0 to 2147483647"};
+    }
+    auto emoji = doc.FindMember("emoji");
+    if (emoji == doc.MemberEnd() || !emoji->value.IsInt64() || emoji->value.GetInt64() < 0 ||
+        emoji->value.GetInt64() >= EMOJI_COUNT) {
+        return BadRequest{"\"emoji\" must be an integer from 0 to 4"};
+    }
+    vote.lineValue = static_cast<std::int32_t>(line->value.GetInt64());
+    vote.emoji = static_cast<int>(emoji->value.GetInt64());
+    return vote;
+}
+
+std::variant<StoryQuery, BadRequest> parseStoryQuery(std::string_view body) {
+    auto parsed = parseObject(body, 1);
+    if (auto* bad = std::get_if<BadRequest>(&parsed)) {
+        return *bad;
+    }
+    auto& doc = std::get<rapidjson::Document>(parsed);
+    StoryQuery query;
+    if (const char* error = readStory(doc, query.story)) {
+        return BadRequest{error};
+    }
+    return query;
+}
+
+} // namespace reactions
