@@ -1,0 +1,68 @@
+// Delivers touches, keys and custom events to listeners. Walk order: fixed
+// priorities below zero ascending, then scene-graph listeners from the topmost
+// drawn node down, then fixed priorities above zero; equal priorities in order
+// of registration. Listeners may add or remove listeners while they are called.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/events/CustomEventListener.h"
+#include "engine/events/EventListener.h"
+#include "engine/events/KeyCode.h"
+#include "engine/events/KeyboardListener.h"
+#include "engine/events/Touch.h"
+#include "engine/events/TouchListener.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+class EventDispatcher {
+public:
+    // Scene-graph priority: heard only while `node` is running.
+    void addListener(Ref<EventListener> listener, Node* node);
+    // Fixed priority; 0 is reserved for scene-graph listeners and is refused.
+    void addListener(Ref<EventListener> listener, int fixedPriority);
+    void removeListener(EventListener* listener);
+    void removeListenersForNode(Node* node, bool withChildren);
+    void removeAllListeners();
+    std::size_t listenerCount() const { return listeners_.size(); }
+
+    // Synchronous; a handler that dispatches again nests.
+    void dispatchCustomEvent(std::string_view name, void* userData = nullptr);
+
+    // Front-end entry points, in world (design) coordinates. A touch that begins
+    // while input is blocked (a fade, a scene change asked for) is ignored in all
+    // its phases.
+    void dispatchTouchBegan(Vec2 worldLocation);
+    void dispatchTouchMoved(Vec2 worldLocation);
+    void dispatchTouchEnded(Vec2 worldLocation);
+    void dispatchTouchCancelled(Vec2 worldLocation);
+    void dispatchKeyPressed(KeyCode key);
+    void dispatchKeyReleased(KeyCode key);
+
+    // Forgets the touch in progress without telling anyone (a scene swap).
+    void resetTouch();
+
+private:
+    enum class Phase { Moved, Ended, Cancelled };
+
+    void add(Ref<EventListener> listener);
+    bool hears(const EventListener& listener) const;
+    std::vector<Ref<EventListener>> ordered(EventListener::Type type) const;
+    void dispatchClaimed(Phase phase, Vec2 worldLocation);
+    bool inputBlocked() const;
+
+    std::vector<Ref<EventListener>> listeners_;
+    uint64_t nextOrder_ = 1;
+
+    Touch touch_;
+    bool touchActive_ = false;
+    std::vector<Ref<TouchListener>> claimers_;
+};
+
+} // namespace engine

@@ -1,0 +1,38 @@
+// Base of the listeners the dispatcher holds: bound either to a node (heard in
+// scene-graph order while the node is running) or to a fixed priority.
+#pragma once
+
+#include "engine/base/Object.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class Node;
+
+class EventListener : public Object {
+public:
+    enum class Type { Touch, Custom, Keyboard };
+
+    Type type() const { return type_; }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isRegistered() const { return registered_; }
+    // The node a scene-graph listener is bound to; null for fixed priority.
+    Node* node() const { return node_; }
+    int fixedPriority() const { return fixedPriority_; }
+
+protected:
+    explicit EventListener(Type type) : type_(type) {}
+
+private:
+    friend class EventDispatcher;
+    Type type_;
+    Node* node_ = nullptr;
+    int fixedPriority_ = 0;
+    uint64_t order_ = 0;
+    bool enabled_ = true;
+    bool registered_ = false;
+};
+
+} // namespace engine

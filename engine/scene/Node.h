@@ -1,0 +1,189 @@
+// The scene-graph node: transform, visibility, opacity and colour, children in
+// draw order, and the node's share of timers, actions and listeners. A parent
+// owns its children (Ref); the parent pointer is non-owning.
+#pragma once
+
+#include "engine/actions/Scheduler.h"
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Object.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/DrawContext.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Renderer;
+class Scene;
+
+class Node : public Object {
+public:
+    Node();
+    ~Node() override;
+
+    static Ref<Node> create();
+    // Second creation step of derived classes; false makes their factory fail.
+    virtual bool init() { return true; }
+    // Unqualified most-derived class name, for the headless dump.
+    virtual std::string className() const { return "Node"; }
+
+    // ---- Tree
+    void addChild(Ref<Node> child);
+    void addChild(Ref<Node> child, int localZOrder);
+    void addChild(Ref<Node> child, int localZOrder, int tag);
+    void addChild(Ref<Node> child, int localZOrder, std::string_view name);
+    // With cleanup the child's actions, timers and listeners are dropped too.
+    void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    void removeFromParent(bool cleanup = true);
+    Node* parent() const { return parent_; }
+    // In draw order: local z, then order of insertion.
+    const std::vector<Ref<Node>>& children() const { return children_; }
+    std::size_t childCount() const { return children_.size(); }
+    Node* childByTag(int tag) const;
+    Node* childByName(std::string_view name) const;
+    // The scene this node is attached to, or null.
+    Scene* scene() const;
+
+    // ---- Geometry
+    Vec2 position() const { return position_; }
+    float positionX() const { return position_.x; }
+    float positionY() const { return position_.y; }
+    void setPosition(Vec2 position);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    Vec2 anchorPoint() const { return anchor_; }
+    void setAnchorPoint(Vec2 anchor);
+    Size contentSize() const { return contentSize_; }
+    virtual void setContentSize(Size size);
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+    // The x scale; meaningful as "the" scale when both are equal.
+    float scale() const { return scaleX_; }
+    void setScale(float scale) { setScale(scale, scale); }
+    void setScale(float scaleX, float scaleY);
+    void setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
+    void setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
+    // Degrees, clockwise positive.
+    float rotation() const { return rotation_; }
+    void setRotation(float degrees);
+    // Off for layers: their position is then the bottom-left corner, while
+    // scaling and rotation still turn about the anchor.
+    bool positionRefersToAnchor() const { return positionRefersToAnchor_; }
+    void setPositionRefersToAnchor(bool refers);
+
+    // Local space to the parent's space: anchor, scale, rotation, position.
+    AffineTransform nodeToParentTransform() const;
+    AffineTransform nodeToWorldTransform() const;
+    AffineTransform worldToNodeTransform() const;
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    // The content rectangle transformed into the parent's space.
+    Rect boundingBox() const;
+    Rect worldBoundingBox() const;
+
+    // ---- Appearance
+    bool isVisible() const { return visible_; }
+    virtual void setVisible(bool visible);
+    uint8_t opacity() const { return opacity_; }
+    virtual void setOpacity(uint8_t opacity);
+    Color3B color() const { return color_; }
+    virtual void setColor(Color3B color);
+    bool cascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setCascadeOpacityEnabled(bool enabled);
+    bool cascadeColorEnabled() const { return cascadeColor_; }
+    void setCascadeColorEnabled(bool enabled);
+    // Shown values: own × parent's shown / 255 where the parent cascades.
+    uint8_t displayedOpacity() const;
+    Color3B displayedColor() const;
+
+    // ---- Identity and order
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    const std::string& name() const { return name_; }
+    void setName(std::string_view name) { name_ = name; }
+    int localZOrder() const { return localZOrder_; }
+    void setLocalZOrder(int z);
+
+    // ---- Stage
+    bool isRunning() const { return running_; }
+    // Overrides call the base first.
+    virtual void onEnter();
+    virtual void onExit();
+    // Stops actions, timers and listeners of this node and its subtree.
+    virtual void cleanup();
+
+    // ---- Drawing
+    virtual void visit(Renderer& renderer, const DrawContext& parentContext);
+    virtual void draw(Renderer& renderer, const DrawContext& context);
+    // Widgets refuse touches outside every clipping ancestor.
+    virtual bool clipsChildren() const { return false; }
+    // The context this node draws with, from its parent's.
+    DrawContext contextFrom(const DrawContext& parentContext) const;
+
+    // ---- Actions
+    Action* runAction(Ref<Action> action);
+    void stopAllActions();
+    void stopAllActionsInSubtree();
+    void stopActionByTag(int tag);
+    void stopAction(Action* action);
+    Action* actionByTag(int tag) const;
+    std::size_t runningActionCount() const;
+
+    // ---- Timers (keyed; run while the node is running)
+    void scheduleOnce(std::string_view key, double seconds, Scheduler::Callback callback);
+    void scheduleRepeating(std::string_view key, double interval,
+                           Scheduler::RepeatCallback callback);
+    void unschedule(std::string_view key);
+    void unscheduleAll();
+    bool isScheduled(std::string_view key) const;
+
+    // Pauses or resumes this subtree's timers and actions without leaving the stage.
+    void pauseSubtree();
+    void resumeSubtree();
+
+protected:
+    void markTransformDirty();
+
+private:
+    friend class EventDispatcher;
+    void insertChild(Ref<Node> child, int z);
+    void detachChild(std::size_t index, bool cleanup);
+
+    // 32 bytes of Object, then the hot fields together.
+    Node* parent_ = nullptr;
+    std::vector<Ref<Node>> children_;
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1;
+    float scaleY_ = 1;
+    float rotation_ = 0;
+    int localZOrder_ = 0;
+    int tag_ = -1;
+    mutable AffineTransform localTransform_;
+    Color3B color_;
+    uint8_t opacity_ = 255;
+    bool visible_ = true;
+    bool running_ = false;
+    bool positionRefersToAnchor_ = true;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+    mutable bool transformDirty_ = true;
+    // Set once the node has ever had timers, actions or listeners, so that
+    // tearing down a plain node skips the registry look-ups.
+    bool usedTimers_ = false;
+    bool usedActions_ = false;
+    bool usedListeners_ = false;
+    std::string name_;
+};
+
+} // namespace engine
