@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 namespace reactions {
 
@@ -104,13 +105,30 @@ bool ReactionServer::bind(const std::string& host, int port) {
 }
 
 bool ReactionServer::run() {
-    return http_->listen_after_bind();
+    {
+        std::lock_guard lock(runMutex_);
+        if (stopEarly_) {
+            return true;
+        }
+        runStarted_ = true;
+    }
+    bool ok = http_->listen_after_bind();
+    runFinished_ = true;
+    return ok;
 }
 
 void ReactionServer::stop() {
-    if (http_) {
-        http_->stop();
+    {
+        std::lock_guard lock(runMutex_);
+        if (!runStarted_) {
+            stopEarly_ = true;
+            return;
+        }
     }
+    while (!http_->is_running() && !runFinished_) {
+        std::this_thread::yield();
+    }
+    http_->stop();
 }
 
 httplib::Server::HandlerResponse ReactionServer::screen(const httplib::Request& req,

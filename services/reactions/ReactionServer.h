@@ -7,8 +7,10 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace reactions {
@@ -39,6 +41,7 @@ public:
     int port() const { return port_; }
     // Serves until stop(); call from one thread only.
     bool run();
+    // Safe from any thread, before, during or after run().
     void stop();
 
 private:
@@ -53,6 +56,11 @@ private:
     RateLimiter rateLimiter_;
     std::unique_ptr<Http> http_;
     int port_ = 0;
+    // The library forgets a stop() that comes before its accept loop has started.
+    std::mutex runMutex_;
+    bool runStarted_ = false;
+    bool stopEarly_ = false;
+    std::atomic<bool> runFinished_ = false;
 };
 
 } // namespace reactions

@@ -1,0 +1,138 @@
+// The real binary killed with SIGKILL while clients vote: after a restart the stored
+// counts lie between the acknowledged and the sent votes, and the file is intact.
+#include "tests/reactions/TestServer.h"
+
+#include <rapidjson/document.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+namespace reactions {
+namespace {
+
+// Starts velmora-reactions on a free port and reads the port from its one line.
+class ServiceProcess {
+public:
+    explicit ServiceProcess(const std::string& db) {
+        int out[2];
+        EXPECT_EQ(pipe(out), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            execl(VELMORA_REACTIONS_BINARY, VELMORA_REACTIONS_BINARY, "--listen", "127.0.0.1:0",
+                  "--db", db.c_str(), "--rate-limit", "0", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        FILE* stream = fdopen(out[0], "r");
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, stream)) {
+            std::string text = line;
+            port_ = std::atoi(text.substr(text.rfind(':') + 1).c_str());
+        }
+        std::fclose(stream);
+    }
+    ~ServiceProcess() { kill9(); }
+
+    void kill9() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+std::string integrityCheck(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_exec(
+            db, "PRAGMA integrity_check",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                return 0;
+            },
+            &result, nullptr);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+long storedCount(int port) {
+    httplib::Client cli("127.0.0.1", port);
+    auto res = cli.Post("/current", R"({"story":"durable"})", test::JSON_TYPE);
+    if (!res || res->status != 200) {
+        return -1;
+    }
+    rapidjson::Document doc;
+    doc.Parse(res->body.c_str());
+    if (!doc.HasMember("json") || !doc["json"].HasMember("5")) {
+        return 0;
+    }
+    return doc["json"]["5"][2].GetInt64();
+}
+
+TEST(KillNine, AcknowledgedVotesSurviveAndTheFileStaysIntact) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::string db = (test::makeTempDir() / "counts.sqlite3").string();
+    long acknowledged = 0;
+    long sent = 0;
+    for (int round = 0; round < 3; ++round) {
+        ServiceProcess service(db);
+        ASSERT_GT(service.port(), 0);
+        long before = storedCount(service.port());
+        ASSERT_GE(before, acknowledged) << "round " << round;
+        ASSERT_LE(before, sent) << "round " << round;
+
+        std::atomic<long> acked = 0;
+        std::atomic<long> tried = 0;
+        std::atomic<bool> killed = false;
+        std::vector<std::thread> clients;
+        for (int c = 0; c < 8; ++c) {
+            clients.emplace_back([&] {
+                httplib::Client cli("127.0.0.1", service.port());
+                cli.set_read_timeout(5);
+                while (!killed) {
+                    ++tried;
+                    auto res =
+                        cli.Post("/increment", test::voteBody("durable", 5, 2), test::JSON_TYPE);
+                    if (res && res->status == 200) {
+                        ++acked;
+                    }
+                }
+            });
+        }
+        // Kill once a good number of votes are acknowledged, while more are in flight.
+        while (acked < 200) {
+            std::this_thread::yield();
+        }
+        service.kill9();
+        killed = true;
+        for (auto& t : clients) {
+            t.join();
+        }
+        acknowledged += acked;
+        sent += tried;
+    }
+    ServiceProcess last(db);
+    long stored = storedCount(last.port());
+    EXPECT_GE(stored, acknowledged);
+    EXPECT_LE(stored, sent);
+    last.kill9();
+    EXPECT_EQ(integrityCheck(db), "ok");
+}
+
+} // namespace
+} // namespace reactions
