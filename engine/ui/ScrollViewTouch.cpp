@@ -1,0 +1,143 @@
+// The scroll view's touches: its own drags, and the presses of child widgets
+// that it shares.
+//
+// Touch sharing, frame by frame. A child is a touch-enabled widget anywhere in
+// the inner container; it is drawn above the view, so the dispatcher offers it
+// the touch first and it claims and swallows. Each phase it receives is passed
+// on to interceptChildTouch below, so the view drags with the same finger.
+// "dy" is the finger's travel along y since the press began.
+//
+//  frame | finger            | child hears      | view content   | view's own callbacks
+//  ------+-------------------+------------------+----------------+---------------------
+//  1     | down on child     | Began            | caught (stops) | none
+//  2     | move, |dy| <= 5   | Moved            | follows finger | none
+//  3     | move, |dy| >  5   | Moved            | follows finger | none; press taken over
+//  4     | more moves        | Moved            | follows finger | none
+//  5a    | up, never past 5  | Ended + click    | settles        | none (no view click)
+//  5b    | up, once past 5   | Cancelled        | bounce/inertia | none
+//  5c    | up outside child  | Cancelled        | bounce/inertia | none
+//  5d    | system cancel     | Cancelled        | bounce/inertia | none
+//
+//  frame | finger            | view hears       | view content   | view's callbacks
+//  ------+-------------------+------------------+----------------+---------------------
+//  1     | down on the view  | Began            | caught (stops) | touch Began
+//        | (no child widget) |                  |                |
+//  2..n  | moves, any length | Moved            | follows finger | touch Moved
+//  n+1   | up inside view    | Ended            | bounce/inertia | touch Ended + click
+//  n+1   | up outside view   | Cancelled        | bounce/inertia | touch Cancelled
+//
+// Once past the distance a press stays taken over even if the finger comes back.
+// A child that does not swallow lets the walk reach the view as well; the view
+// then refuses the touch, since the child's press already drives it.
+#include "engine/ui/ScrollView.h"
+
+#include "engine/scene/Director.h"
+
+#include <cmath>
+
+namespace engine {
+
+void ScrollView::beginDrag(Vec2 location) {
+    lastDragY_ = location.y;
+    motion_.beginDrag(Director::instance().time());
+    applyOffset();
+    Director::instance().markDirty();
+}
+
+void ScrollView::dragTo(Vec2 location) {
+    float dy = location.y - lastDragY_;
+    lastDragY_ = location.y;
+    motion_.dragBy(dy, Director::instance().time());
+    applyOffset();
+}
+
+void ScrollView::endDrag(Vec2 location) {
+    dragTo(location);
+    motion_.endDrag(Director::instance().time());
+    applyOffset();
+    startTicking();
+    Director::instance().markDirty();
+}
+
+bool ScrollView::handleTouchBegan(const Touch& touch) {
+    if (!isTouchEnabled() || childPress_ || !hitTest(touch.location)) {
+        return false;
+    }
+    Ref<Widget> keep = retained(this);
+    ownPress_ = true;
+    setPressPositions(TouchPhase::Began, touch.location);
+    beginDrag(touch.location);
+    emitTouch(TouchPhase::Began);
+    return true;
+}
+
+void ScrollView::handleTouchMoved(const Touch& touch) {
+    if (!ownPress_) {
+        return;
+    }
+    Ref<Widget> keep = retained(this);
+    setPressPositions(TouchPhase::Moved, touch.location);
+    dragTo(touch.location);
+    emitTouch(TouchPhase::Moved);
+}
+
+void ScrollView::handleTouchEnded(const Touch& touch) {
+    if (!ownPress_) {
+        return;
+    }
+    Ref<Widget> keep = retained(this);
+    ownPress_ = false;
+    setPressPositions(TouchPhase::Ended, touch.location);
+    endDrag(touch.location);
+    if (!hitTest(touch.location)) {
+        emitTouch(TouchPhase::Cancelled);
+        return;
+    }
+    emitTouch(TouchPhase::Ended);
+    emitClick();
+}
+
+void ScrollView::handleTouchCancelled(const Touch& touch) {
+    if (!ownPress_) {
+        return;
+    }
+    Ref<Widget> keep = retained(this);
+    ownPress_ = false;
+    setPressPositions(TouchPhase::Cancelled, touch.location);
+    endDrag(touch.location);
+    emitTouch(TouchPhase::Cancelled);
+}
+
+bool ScrollView::interceptChildTouch(TouchPhase phase, Widget*, const Touch& touch) {
+    switch (phase) {
+    case TouchPhase::Began:
+        childPress_ = true;
+        childTakenOver_ = false;
+        childPressStartY_ = touch.location.y;
+        beginDrag(touch.location);
+        return false;
+    case TouchPhase::Moved:
+        if (!childPress_) {
+            return false;
+        }
+        dragTo(touch.location);
+        if (std::fabs(touch.location.y - childPressStartY_) > CHILD_CANCEL_DISTANCE) {
+            childTakenOver_ = true;
+        }
+        return childTakenOver_;
+    case TouchPhase::Ended:
+    case TouchPhase::Cancelled:
+        if (!childPress_) {
+            return false;
+        }
+        childPress_ = false;
+        if (std::fabs(touch.location.y - childPressStartY_) > CHILD_CANCEL_DISTANCE) {
+            childTakenOver_ = true;
+        }
+        endDrag(touch.location);
+        return childTakenOver_;
+    }
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,201 @@
+// Widget touch handling: claim rules, callbacks, and forwarding of each phase to
+// the nearest ancestor that shares its children's presses.
+#include "engine/ui/Widget.h"
+
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+Widget::Widget() {
+    setAnchorPoint({0.5f, 0.5f});
+}
+
+Widget::~Widget() {
+    if (listener_ && listener_->isRegistered()) {
+        if (Director* director = Director::existing()) {
+            director->eventDispatcher().removeListener(listener_.get());
+        }
+    }
+}
+
+Ref<Widget> Widget::create() {
+    return makeRef<Widget>();
+}
+
+void Widget::setTouchEnabled(bool enabled) {
+    if (enabled == touchEnabled_) {
+        return;
+    }
+    touchEnabled_ = enabled;
+    if (enabled) {
+        registerListener();
+    } else if (listener_) {
+        if (listener_->isRegistered()) {
+            Director::instance().eventDispatcher().removeListener(listener_.get());
+        }
+        listener_ = nullptr;
+        pressed_ = false;
+    }
+}
+
+void Widget::setSwallowTouches(bool swallow) {
+    swallowTouches_ = swallow;
+    if (listener_) {
+        listener_->swallowTouches = swallow;
+    }
+}
+
+void Widget::onEnter() {
+    Node::onEnter();
+    // A cleanup on removal dropped the listener; a widget added again hears again.
+    if (touchEnabled_ && (!listener_ || !listener_->isRegistered())) {
+        registerListener();
+    }
+}
+
+void Widget::registerListener() {
+    if (listener_ && listener_->isRegistered()) {
+        return;
+    }
+    listener_ = TouchListener::create();
+    listener_->swallowTouches = swallowTouches_;
+    // The listener dies with the widget (destructor, cleanup), so `this` is safe.
+    listener_->onTouchBegan = [this](const Touch& t) { return handleTouchBegan(t); };
+    listener_->onTouchMoved = [this](const Touch& t) { handleTouchMoved(t); };
+    listener_->onTouchEnded = [this](const Touch& t) { handleTouchEnded(t); };
+    listener_->onTouchCancelled = [this](const Touch& t) { handleTouchCancelled(t); };
+    Director::instance().eventDispatcher().addListener(listener_, this);
+}
+
+bool Widget::isInsideContent(Vec2 worldPoint) const {
+    Vec2 local = convertToNodeSpace(worldPoint);
+    Size size = contentSize();
+    return Rect(0, 0, size.width, size.height).containsPoint(local);
+}
+
+bool Widget::hitTest(Vec2 worldPoint) const {
+    if (!isInsideContent(worldPoint)) {
+        return false;
+    }
+    for (const Node* node = this; node; node = node->parent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+        if (node != this && node->clipsChildren() &&
+            !node->worldBoundingBox().containsPoint(worldPoint)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Widget* Widget::sharingAncestor() const {
+    for (Node* node = parent(); node; node = node->parent()) {
+        if (auto* widget = dynamic_cast<Widget*>(node); widget && widget->sharesChildTouches()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+bool Widget::interceptChildTouch(TouchPhase, Widget*, const Touch&) {
+    return false;
+}
+
+void Widget::setPressPositions(TouchPhase phase, Vec2 location) {
+    switch (phase) {
+    case TouchPhase::Began:
+        beganPosition_ = movePosition_ = endPosition_ = location;
+        break;
+    case TouchPhase::Moved:
+        movePosition_ = location;
+        break;
+    case TouchPhase::Ended:
+    case TouchPhase::Cancelled:
+        endPosition_ = location;
+        break;
+    }
+}
+
+bool Widget::handleTouchBegan(const Touch& touch) {
+    if (!touchEnabled_ || !hitTest(touch.location)) {
+        return false;
+    }
+    Ref<Widget> keep = retained(this);
+    pressed_ = true;
+    pressTakenOver_ = false;
+    setPressPositions(TouchPhase::Began, touch.location);
+    Widget* sharer = sharingAncestor();
+    sharer_ = sharer;
+    if (sharer) {
+        sharer->interceptChildTouch(TouchPhase::Began, this, touch);
+    }
+    emitTouch(TouchPhase::Began);
+    return true;
+}
+
+void Widget::handleTouchMoved(const Touch& touch) {
+    if (!pressed_) {
+        return;
+    }
+    Ref<Widget> keep = retained(this);
+    setPressPositions(TouchPhase::Moved, touch.location);
+    if (Ref<Widget> sharer = sharer_.lock()) {
+        pressTakenOver_ =
+            sharer->interceptChildTouch(TouchPhase::Moved, this, touch) || pressTakenOver_;
+    }
+    emitTouch(TouchPhase::Moved);
+}
+
+void Widget::handleTouchEnded(const Touch& touch) {
+    if (!pressed_) {
+        return;
+    }
+    Ref<Widget> keep = retained(this);
+    pressed_ = false;
+    setPressPositions(TouchPhase::Ended, touch.location);
+    if (Ref<Widget> sharer = sharer_.lock()) {
+        pressTakenOver_ =
+            sharer->interceptChildTouch(TouchPhase::Ended, this, touch) || pressTakenOver_;
+    }
+    sharer_ = nullptr;
+    // Ending outside the widget, or after a scroll took the press over, is a
+    // cancellation: no click.
+    if (pressTakenOver_ || !hitTest(touch.location)) {
+        emitTouch(TouchPhase::Cancelled);
+        return;
+    }
+    emitTouch(TouchPhase::Ended);
+    emitClick();
+}
+
+void Widget::handleTouchCancelled(const Touch& touch) {
+    if (!pressed_) {
+        return;
+    }
+    Ref<Widget> keep = retained(this);
+    pressed_ = false;
+    setPressPositions(TouchPhase::Cancelled, touch.location);
+    if (Ref<Widget> sharer = sharer_.lock()) {
+        sharer->interceptChildTouch(TouchPhase::Cancelled, this, touch);
+    }
+    sharer_ = nullptr;
+    emitTouch(TouchPhase::Cancelled);
+}
+
+void Widget::emitTouch(TouchPhase phase) {
+    if (touchCallback_) {
+        // A copy: the callback may replace itself or drop the widget's last owner.
+        TouchCallback callback = touchCallback_;
+        callback(this, phase);
+    }
+}
+
+void Widget::emitClick() {
+    if (clickCallback_) {
+        ClickCallback callback = clickCallback_;
+        callback(this);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,86 @@
+// Base of the touchable widgets: claims touches that begin inside it, reports
+// them through a touch callback and a click callback, and shares its presses
+// with an enclosing scroll view. Depends on the node tree and the dispatcher.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/WeakRef.h"
+#include "engine/events/Touch.h"
+#include "engine/events/TouchListener.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/TouchPhase.h"
+
+#include <functional>
+
+namespace engine {
+
+class Widget : public Node {
+public:
+    using TouchCallback = std::function<void(Widget* sender, TouchPhase phase)>;
+    using ClickCallback = std::function<void(Widget* sender)>;
+
+    Widget();
+    ~Widget() override;
+    static Ref<Widget> create();
+    std::string className() const override { return "Widget"; }
+
+    void setTouchEnabled(bool enabled);
+    bool isTouchEnabled() const { return touchEnabled_; }
+    // On by default: a claimed touch reaches no listener under the widget.
+    void setSwallowTouches(bool swallow);
+    bool isSwallowTouches() const { return swallowTouches_; }
+
+    void setTouchCallback(TouchCallback callback) { touchCallback_ = std::move(callback); }
+    // A press that ends inside the widget and was not taken over by a scroll.
+    void setClickCallback(ClickCallback callback) { clickCallback_ = std::move(callback); }
+
+    // World positions of the current or last press.
+    Vec2 touchBeganPosition() const { return beganPosition_; }
+    Vec2 touchMovePosition() const { return movePosition_; }
+    Vec2 touchEndPosition() const { return endPosition_; }
+    // True between a claimed began and its end.
+    bool isPressed() const { return pressed_; }
+
+    // Whether a touch at this world point may start on the widget: inside its
+    // content rectangle and every clipping ancestor, with it and all its
+    // ancestors visible.
+    bool hitTest(Vec2 worldPoint) const;
+    bool isInsideContent(Vec2 worldPoint) const;
+
+    void onEnter() override;
+
+protected:
+    // The dispatcher's phases; ScrollView replaces them with its own drag.
+    virtual bool handleTouchBegan(const Touch& touch);
+    virtual void handleTouchMoved(const Touch& touch);
+    virtual void handleTouchEnded(const Touch& touch);
+    virtual void handleTouchCancelled(const Touch& touch);
+
+    // A widget that shares its descendants' presses (a scroll view) hears each
+    // phase of them here; returning true turns the press into a cancelled one.
+    virtual bool sharesChildTouches() const { return false; }
+    virtual bool interceptChildTouch(TouchPhase phase, Widget* sender, const Touch& touch);
+
+    void emitTouch(TouchPhase phase);
+    void emitClick();
+    void setPressPositions(TouchPhase phase, Vec2 location);
+
+private:
+    void registerListener();
+    Widget* sharingAncestor() const;
+
+    Ref<TouchListener> listener_;
+    TouchCallback touchCallback_;
+    ClickCallback clickCallback_;
+    WeakRef<Widget> sharer_;
+    Vec2 beganPosition_;
+    Vec2 movePosition_;
+    Vec2 endPosition_;
+    bool touchEnabled_ = false;
+    bool swallowTouches_ = true;
+    bool pressed_ = false;
+    // Set once an enclosing scroll view took the press over for a drag.
+    bool pressTakenOver_ = false;
+};
+
+} // namespace engine
