@@ -1,0 +1,119 @@
+// Core singleton: settings-backed switches and counters, sounds, the event
+// broadcast and the coalesced settings flush on the director's scheduler.
+#include "src/core/VelGame.h"
+
+#include "engine/platform/Audio.h"
+#include "engine/platform/Settings.h"
+#include "engine/scene/Director.h"
+#include "src/host/PlatformBridge.h"
+
+#include <chrono>
+
+engine::Ref<VelGame> VelGame::s_VelGame;
+
+VelGame* VelGame::getInstance() {
+    if (!s_VelGame) {
+        s_VelGame = engine::makeRef<VelGame>();
+    }
+    return s_VelGame.get();
+}
+
+void VelGame::destroyInstance() {
+    s_VelGame = nullptr;
+}
+
+VelGame::~VelGame() {
+    // A flush still pending must not fire on a dead target; the store keeps its
+    // unwritten changes for the final flush at the end of the app.
+    if (engine::Director* director = engine::Director::existing()) {
+        director->scheduler().unscheduleAll(this);
+    }
+}
+
+bool VelGame::init(int osCode, int type, float layoutScale, bool highResolution) {
+    screenType = type;
+    os = osCode;
+    scale = layoutScale;
+    store = &engine::Settings::instance();
+    hd = highResolution;
+    soundEnabled = store->getBool("sound", true);
+    sessionCount = store->getInt("sessionCount", 0);
+    totalTaps = store->getInt("totalTaps", 0);
+    ++sessionCount;
+    store->setInt("sessionCount", sessionCount);
+    return true;
+}
+
+engine::Settings& VelGame::getStore() {
+    return store ? *store : engine::Settings::instance();
+}
+
+void VelGame::setSoundEnabled(bool enabled) {
+    soundEnabled = enabled;
+    getStore().setBool("sound", enabled);
+    scheduleUserDefaultFlush();
+}
+
+int VelGame::playSound(const std::string& path) {
+    if (!soundEnabled) {
+        return -1;
+    }
+    lastSoundId = engine::Audio::instance().play(path);
+    return lastSoundId;
+}
+
+void VelGame::pauseSound(int id) {
+    if (id == -1) {
+        id = lastSoundId;
+    }
+    if (id != -1) {
+        engine::Audio::instance().stop(id);
+    }
+    lastSoundId = -1;
+}
+
+void VelGame::sendCustomEvent(const std::string& name) {
+    // Receivers get the address of the caller's string and copy what they keep.
+    engine::Director::instance().eventDispatcher().dispatchCustomEvent(
+        GAME_EVENT, const_cast<std::string*>(&name));
+}
+
+void VelGame::scheduleUserDefaultFlush() {
+    if (flushPending) {
+        return;
+    }
+    flushPending = true;
+    // The director's scheduler, asked for each time: tests start fresh directors.
+    engine::Director::instance().scheduler().schedule(this, FLUSH_KEY, FLUSH_DELAY,
+                                                      [this] { flushCallback(); });
+}
+
+void VelGame::flushCallback() {
+    getStore().flush();
+    flushPending = false;
+}
+
+int VelGame::getCurrentTimeInSec() {
+    using namespace std::chrono;
+    return static_cast<int>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+void VelGame::updateTap(int delta) {
+    if (delta != -1) {
+        return;
+    }
+    ++totalTaps;
+    getStore().setInt("totalTaps", totalTaps);
+    if (totalTaps == 150) {
+        PCTrackEventDDNA("first150Taps", "");
+    } else if (totalTaps == 100) {
+        PCTrackEventDDNA("first100Taps", "");
+    } else if (totalTaps == 50) {
+        PCTrackEventDDNA("first50Taps", "");
+    }
+    scheduleUserDefaultFlush();
+}
+
+void VelGame::populateTags() {
+    populateTagIndex(readStoryList(), tagNames, tagColors);
+}
