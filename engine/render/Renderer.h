@@ -1,46 +1,110 @@
 // Draws the scene into the RGBA frame buffer on the CPU. Nodes call it from
 // their draw hook with the transform from their own space to the world (design
-// units); the renderer maps the world to frame pixels and keeps the clip stack.
-//
-// This is the contract between the node tree and the renderer; the drawing
-// primitives themselves grow with the render module.
+// units); the renderer maps the world to pixels of the current target (the frame
+// buffer, or a render target's image while one is drawing) and keeps the clip stack.
 #pragma once
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/render/Blend.h"
+#include "engine/render/Image.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
+
+// How a picture is drawn: `color` tints it (multiplies its colour channels),
+// `opacity` fades it, `blend` combines it with what is already there.
+struct DrawStyle {
+    Color3B color = Color3B::white();
+    uint8_t opacity = 255;
+    bool flipX = false;
+    bool flipY = false;
+    BlendFunc blend = BlendFunc::sourceOver();
+};
 
 class Renderer {
 public:
     Renderer() = default;
     virtual ~Renderer() = default;
 
-    // World (design units, y up) to frame pixels (y down) for the frame being drawn.
+    // Starts a frame: the frame buffer takes the pixel size and is cleared to the
+    // colour (straight alpha). The clip stack starts empty.
+    void beginFrame(int pixelWidth, int pixelHeight, Color4B clearColor);
+    // Maps a design size onto the frame: separate x and y scales, y flipped.
+    void setDesignSize(Size designSize);
+    Image& frameBuffer() { return frame_; }
+    const Image& frameBuffer() const { return frame_; }
+    bool savePng(const std::string& path) const;
+
+    // A frame is drawn only when something changed: whoever changes what is on
+    // screen marks it, the frame loop asks and clears.
+    void setNeedsRedraw() { needsRedraw_ = true; }
+    bool needsRedraw() const { return needsRedraw_; }
+    void clearNeedsRedraw() { needsRedraw_ = false; }
+
+    // World (design units, y up) to target pixels (y down).
     void setWorldToPixel(const AffineTransform& transform) { worldToPixel_ = transform; }
     const AffineTransform& worldToPixel() const { return worldToPixel_; }
 
     // Clipping rectangles are given in world coordinates and nest: each new clip is
-    // cut down to the one around it. An empty clip stack means the whole frame.
+    // cut down to the one around it. An empty clip stack means the whole target.
     void pushClip(const Rect& worldRect);
     void popClip();
     bool hasClip() const { return !clips_.empty(); }
     Rect clip() const { return clips_.empty() ? Rect() : clips_.back(); }
-    // False when the world rectangle lies wholly outside the current clip, so the
-    // node owning it can skip drawing.
+    // False when the world rectangle lies wholly outside the current clip (or the
+    // target), so the node owning it can skip drawing.
     bool isVisible(const Rect& worldRect) const;
 
     // Solid and vertical-gradient fills of a rectangle in the node's own space.
     // Colours are straight (not premultiplied) alpha; the alpha is the shown opacity.
-    void fillRect(const AffineTransform& nodeToWorld, const Rect& localRect, Color4B color);
+    void fillRect(const AffineTransform& nodeToWorld, const Rect& localRect, Color4B color,
+                  BlendFunc blend = BlendFunc::sourceOver());
     void fillVerticalGradient(const AffineTransform& nodeToWorld, const Rect& localRect,
-                              Color4B bottom, Color4B top);
+                              Color4B bottom, Color4B top,
+                              BlendFunc blend = BlendFunc::sourceOver());
+
+    // Draws `sourceRect` (pixels, rows top-down) of `image` stretched over
+    // `localRect` of the node's space.
+    void drawImage(const AffineTransform& nodeToWorld, const Image& image,
+                   const IntRect& sourceRect, const Rect& localRect, const DrawStyle& style);
+    // A nine-slice: `frameRect` of `image` shown at `size` (node units) with the
+    // centre rectangle `capInsets` (node units from the frame's top-left). Without
+    // stretching the frame is drawn as a plain picture scaled to `size`.
+    void drawNineSlice(const AffineTransform& nodeToWorld, const Image& image,
+                       const IntRect& frameRect, float pixelsPerUnit, const Rect& capInsets,
+                       Size size, bool stretch, const DrawStyle& style);
+
+    // Redirects drawing into `target` until the matching endTarget; the world maps
+    // onto it with `worldToPixel`. Clips and the previous target are restored after.
+    void beginTarget(Image& target, const AffineTransform& worldToPixel);
+    void endTarget();
+    bool isDrawingIntoTarget() const { return !saved_.empty(); }
+
+    // Draw calls that reached the rasteriser since the frame began; culled nodes
+    // do not count.
+    int drawCount() const { return drawCount_; }
 
 private:
+    struct SavedTarget {
+        Image* target;
+        AffineTransform worldToPixel;
+        std::vector<Rect> clips;
+    };
+
+    Image& target() { return target_ ? *target_ : frame_; }
+    const Image& target() const { return target_ ? *target_ : frame_; }
+    IntRect pixelClip() const;
+
+    Image frame_;
+    Image* target_ = nullptr;
+    std::vector<SavedTarget> saved_;
     AffineTransform worldToPixel_;
     std::vector<Rect> clips_;
+    bool needsRedraw_ = true;
+    int drawCount_ = 0;
 };
 
 } // namespace engine

@@ -1,0 +1,30 @@
+// Image storage; the pixel arithmetic lives in Pixel.h and Raster.
+#include "engine/render/Image.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Image::Image(int width, int height, uint32_t fill) {
+    reset(width, height, fill);
+}
+
+void Image::fill(uint32_t value) {
+    std::fill(pixels_.begin(), pixels_.end(), value);
+}
+
+void Image::reset(int width, int height, uint32_t fill) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_.assign(static_cast<size_t>(width_) * height_, fill);
+}
+
+Image Image::flippedVertically() const {
+    Image out(width_, height_);
+    for (int y = 0; y < height_; ++y) {
+        std::copy(row(y), row(y) + width_, out.row(height_ - 1 - y));
+    }
+    return out;
+}
+
+} // namespace engine

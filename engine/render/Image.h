@@ -1,0 +1,59 @@
+// A rectangle of premultiplied RGBA pixels, rows top-down. Pictures, glyph
+// bitmaps, render-target textures and the frame buffer are all Images.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct IntRect {
+    int x = 0, y = 0, width = 0, height = 0;
+
+    constexpr bool operator==(const IntRect&) const = default;
+    constexpr int right() const { return x + width; }
+    constexpr int bottom() const { return y + height; }
+    constexpr bool isEmpty() const { return width <= 0 || height <= 0; }
+    constexpr IntRect intersection(const IntRect& o) const {
+        int x0 = x > o.x ? x : o.x;
+        int y0 = y > o.y ? y : o.y;
+        int x1 = right() < o.right() ? right() : o.right();
+        int y1 = bottom() < o.bottom() ? bottom() : o.bottom();
+        if (x1 <= x0 || y1 <= y0) {
+            return {};
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+};
+
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height, uint32_t fill = 0);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ <= 0 || height_ <= 0; }
+    IntRect bounds() const { return {0, 0, width_, height_}; }
+
+    uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+    const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+    uint32_t pixel(int x, int y) const { return row(y)[x]; }
+    void setPixel(int x, int y, uint32_t value) { row(y)[x] = value; }
+    std::vector<uint32_t>& pixels() { return pixels_; }
+    const std::vector<uint32_t>& pixels() const { return pixels_; }
+
+    void fill(uint32_t value);
+    // Same size, new contents; keeps the allocation when the size is unchanged.
+    void reset(int width, int height, uint32_t fill = 0);
+    // Rows in reverse order: how a GPU-style render target hands its texture over.
+    Image flippedVertically() const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> pixels_;
+};
+
+} // namespace engine

@@ -1,0 +1,308 @@
+// Rasteriser inner loops. Three image paths: integer translation (straight
+// copy-blend), axis-aligned scale (separable weights per column) and any
+// affine transform (16.16 fixed-point walk). All sample the same way, so the
+// fast paths agree with the general one.
+#include "engine/render/Raster.h"
+
+#include "engine/render/Pixel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine::raster {
+
+namespace {
+
+using namespace pixel;
+
+constexpr float EPS = 1e-4f;
+
+uint32_t factorChannel(BlendFactor f, uint32_t sc, uint32_t sa, uint32_t dc, uint32_t da) {
+    switch (f) {
+    case BlendFactor::Zero:
+        return 0;
+    case BlendFactor::One:
+        return 255;
+    case BlendFactor::SrcAlpha:
+        return sa;
+    case BlendFactor::OneMinusSrcAlpha:
+        return 255 - sa;
+    case BlendFactor::DstAlpha:
+        return da;
+    case BlendFactor::OneMinusDstAlpha:
+        return 255 - da;
+    case BlendFactor::SrcColor:
+        return sc;
+    case BlendFactor::OneMinusSrcColor:
+        return 255 - sc;
+    case BlendFactor::DstColor:
+        return dc;
+    case BlendFactor::OneMinusDstColor:
+        return 255 - dc;
+    }
+    return 0;
+}
+
+// The bilinear sample at (u, v) in 16.16 fixed point, already shifted by half a
+// pixel, with neighbours clamped to [x0, x1) x [y0, y1).
+inline uint32_t sampleBilinear(const Image& src, int u, int v, int x0, int x1, int y0, int y1) {
+    int sx = u >> 16;
+    int sy = v >> 16;
+    uint32_t wx = (static_cast<uint32_t>(u) >> 8) & 0xFF;
+    uint32_t wy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
+    int ax = std::clamp(sx, x0, x1 - 1);
+    int bx = std::clamp(sx + 1, x0, x1 - 1);
+    int ay = std::clamp(sy, y0, y1 - 1);
+    int by = std::clamp(sy + 1, y0, y1 - 1);
+    const uint32_t* r0 = src.row(ay);
+    const uint32_t* r1 = src.row(by);
+    uint32_t top = lerp(r0[ax], r0[bx], wx);
+    uint32_t bottom = lerp(r1[ax], r1[bx], wx);
+    return lerp(top, bottom, wy);
+}
+
+inline void put(uint32_t* d, uint32_t s, uint32_t tint, BlendFunc func, bool plain) {
+    if (plain) {
+        uint32_t a = alpha(s);
+        if (a == 255) {
+            *d = s;
+        } else if (a != 0) {
+            *d = over(s, *d);
+        }
+        return;
+    }
+    if (tint != 0xFFFFFFFFu) {
+        s = modulate(s, tint);
+    }
+    if (func.isSourceOver()) {
+        if (alpha(s) != 0) {
+            *d = over(s, *d);
+        }
+    } else {
+        *d = blendPixel(s, *d, func);
+    }
+}
+
+bool nearInteger(float v) {
+    return std::fabs(v - std::round(v)) < 1e-3f;
+}
+
+// Pixels whose centres fall inside [lo, hi).
+void centreSpan(float lo, float hi, int& first, int& end) {
+    first = static_cast<int>(std::ceil(lo - 0.5f));
+    end = static_cast<int>(std::ceil(hi - 0.5f));
+}
+
+uint32_t lerpColor(Color4B a, Color4B b, float t) {
+    auto mix = [t](uint8_t x, uint8_t y) {
+        return static_cast<uint8_t>(std::lround(x + (static_cast<float>(y) - x) * t));
+    };
+    return premultiply(Color4B(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)));
+}
+
+} // namespace
+
+uint32_t blendPixel(uint32_t src, uint32_t dst, BlendFunc func) {
+    if (func.isSourceOver()) {
+        return over(src, dst);
+    }
+    uint32_t sa = alpha(src);
+    uint32_t da = alpha(dst);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        uint32_t sc = (src >> shift) & 0xFF;
+        uint32_t dc = (dst >> shift) & 0xFF;
+        uint32_t v = mul255(sc, factorChannel(func.src, sc, sa, dc, da)) +
+                     mul255(dc, factorChannel(func.dst, sc, sa, dc, da));
+        out |= std::min<uint32_t>(v, 255) << shift;
+    }
+    return out;
+}
+
+void blendSpan(uint32_t* dst, int count, uint32_t color, BlendFunc func) {
+    if (func.isSourceOver()) {
+        uint32_t a = alpha(color);
+        if (a == 255) {
+            std::fill(dst, dst + count, color);
+        } else if (a != 0) {
+            uint32_t inverse = 255 - a;
+            for (int i = 0; i < count; ++i) {
+                dst[i] = color + scale(dst[i], inverse);
+            }
+        }
+        return;
+    }
+    if (func == BlendFunc::replace()) {
+        std::fill(dst, dst + count, color);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        dst[i] = blendPixel(color, dst[i], func);
+    }
+}
+
+void fillRect(Image& target, const IntRect& clip, const IntRect& rect, uint32_t color,
+              BlendFunc func) {
+    IntRect r = rect.intersection(clip).intersection(target.bounds());
+    for (int y = r.y; y < r.bottom(); ++y) {
+        blendSpan(target.row(y) + r.x, r.width, color, func);
+    }
+}
+
+void fillGradient(Image& target, const IntRect& clip, const AffineTransform& localToPixel,
+                  const Rect& localRect, Color4B bottom, Color4B top, BlendFunc func) {
+    if (localRect.isEmpty()) {
+        return;
+    }
+    const AffineTransform& m = localToPixel;
+    IntRect area = clip.intersection(target.bounds());
+    bool solid = bottom == top;
+    uint32_t solidColor = premultiply(bottom);
+    if (std::fabs(m.b) < EPS && std::fabs(m.c) < EPS) {
+        Rect px = m.applyToRect(localRect);
+        int x0, x1, y0, y1;
+        centreSpan(px.minX(), px.maxX(), x0, x1);
+        centreSpan(px.minY(), px.maxY(), y0, y1);
+        IntRect r = IntRect{x0, y0, x1 - x0, y1 - y0}.intersection(area);
+        for (int y = r.y; y < r.bottom(); ++y) {
+            uint32_t color = solidColor;
+            if (!solid) {
+                float localY = (y + 0.5f - m.ty) / m.d;
+                float t = std::clamp((localY - localRect.minY()) / localRect.size.height, 0.f, 1.f);
+                color = lerpColor(bottom, top, t);
+            }
+            blendSpan(target.row(y) + r.x, r.width, color, func);
+        }
+        return;
+    }
+    // Rotated or skewed: test each pixel centre against the rectangle in local space.
+    Rect px = m.applyToRect(localRect);
+    int x0, x1, y0, y1;
+    centreSpan(px.minX(), px.maxX(), x0, x1);
+    centreSpan(px.minY(), px.maxY(), y0, y1);
+    IntRect r = IntRect{x0, y0, x1 - x0, y1 - y0}.intersection(area);
+    AffineTransform inv = m.inverted();
+    for (int y = r.y; y < r.bottom(); ++y) {
+        uint32_t* row = target.row(y);
+        for (int x = r.x; x < r.right(); ++x) {
+            Vec2 p = inv.apply({x + 0.5f, y + 0.5f});
+            if (p.x < localRect.minX() || p.x >= localRect.maxX() || p.y < localRect.minY() ||
+                p.y >= localRect.maxY()) {
+                continue;
+            }
+            uint32_t color = solidColor;
+            if (!solid) {
+                color = lerpColor(bottom, top, (p.y - localRect.minY()) / localRect.size.height);
+            }
+            row[x] = blendPixel(color, row[x], func);
+        }
+    }
+}
+
+void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
+               const AffineTransform& sourceToPixel, uint32_t tint, BlendFunc func) {
+    IntRect src = sourceRect.intersection(source.bounds());
+    if (src.isEmpty() || alpha(tint) == 0) {
+        return;
+    }
+    const AffineTransform& m = sourceToPixel;
+    Rect px = m.applyToRect(Rect(static_cast<float>(src.x), static_cast<float>(src.y),
+                                 static_cast<float>(src.width), static_cast<float>(src.height)));
+    int x0, x1, y0, y1;
+    centreSpan(px.minX(), px.maxX(), x0, x1);
+    centreSpan(px.minY(), px.maxY(), y0, y1);
+    IntRect r = IntRect{x0, y0, x1 - x0, y1 - y0}.intersection(clip).intersection(target.bounds());
+    if (r.isEmpty()) {
+        return;
+    }
+    bool plain = tint == 0xFFFFFFFFu && func.isSourceOver();
+    bool axisAligned = std::fabs(m.b) < EPS && std::fabs(m.c) < EPS;
+
+    if (axisAligned && std::fabs(m.a - 1) < EPS && std::fabs(m.d - 1) < EPS && nearInteger(m.tx) &&
+        nearInteger(m.ty)) {
+        int dx = static_cast<int>(std::lround(m.tx));
+        int dy = static_cast<int>(std::lround(m.ty));
+        for (int y = r.y; y < r.bottom(); ++y) {
+            const uint32_t* s = source.row(y - dy) + (r.x - dx);
+            uint32_t* d = target.row(y) + r.x;
+            if (plain) {
+                for (int i = 0; i < r.width; ++i) {
+                    uint32_t p = s[i];
+                    uint32_t a = alpha(p);
+                    if (a == 255) {
+                        d[i] = p;
+                    } else if (a != 0) {
+                        d[i] = over(p, d[i]);
+                    }
+                }
+            } else {
+                for (int i = 0; i < r.width; ++i) {
+                    put(d + i, s[i], tint, func, false);
+                }
+            }
+        }
+        return;
+    }
+
+    AffineTransform inv = m.inverted();
+    if (axisAligned) {
+        struct Column {
+            int a, b;
+            uint32_t w;
+        };
+        std::vector<Column> columns(static_cast<size_t>(r.width));
+        for (int i = 0; i < r.width; ++i) {
+            double u = (inv.a * (r.x + i + 0.5) + inv.tx - 0.5) * 65536.0;
+            int fu = static_cast<int>(std::floor(u));
+            int sx = fu >> 16;
+            columns[i] = {std::clamp(sx, src.x, src.right() - 1),
+                          std::clamp(sx + 1, src.x, src.right() - 1),
+                          (static_cast<uint32_t>(fu) >> 8) & 0xFF};
+        }
+        for (int y = r.y; y < r.bottom(); ++y) {
+            double v = (inv.d * (y + 0.5) + inv.ty - 0.5) * 65536.0;
+            int fv = static_cast<int>(std::floor(v));
+            int sy = fv >> 16;
+            uint32_t wy = (static_cast<uint32_t>(fv) >> 8) & 0xFF;
+            const uint32_t* r0 = source.row(std::clamp(sy, src.y, src.bottom() - 1));
+            const uint32_t* r1 = source.row(std::clamp(sy + 1, src.y, src.bottom() - 1));
+            uint32_t* d = target.row(y) + r.x;
+            for (int i = 0; i < r.width; ++i) {
+                const Column& c = columns[i];
+                uint32_t p0 = r0[c.a], p1 = r0[c.b], p2 = r1[c.a], p3 = r1[c.b];
+                uint32_t p;
+                if (p0 == p1 && p2 == p3 && p0 == p2) {
+                    p = p0; // flat areas are the common case inside a picture
+                } else {
+                    p = lerp(lerp(p0, p1, c.w), lerp(p2, p3, c.w), wy);
+                }
+                put(d + i, p, tint, func, plain);
+            }
+        }
+        return;
+    }
+
+    // Any affine map: walk each row in source space. A pixel is drawn when its
+    // centre lands inside the source rectangle, as a GPU rasterises a quad.
+    const int ux0 = src.x << 16, ux1 = src.right() << 16;
+    const int vy0 = src.y << 16, vy1 = src.bottom() << 16;
+    const int du = static_cast<int>(std::lround(inv.a * 65536.0));
+    const int dv = static_cast<int>(std::lround(inv.b * 65536.0));
+    for (int y = r.y; y < r.bottom(); ++y) {
+        double cx = r.x + 0.5, cy = y + 0.5;
+        int uc = static_cast<int>(std::floor((inv.a * cx + inv.c * cy + inv.tx) * 65536.0));
+        int vc = static_cast<int>(std::floor((inv.b * cx + inv.d * cy + inv.ty) * 65536.0));
+        uint32_t* d = target.row(y) + r.x;
+        for (int i = 0; i < r.width; ++i, uc += du, vc += dv) {
+            if (uc < ux0 || uc >= ux1 || vc < vy0 || vc >= vy1) {
+                continue;
+            }
+            uint32_t p = sampleBilinear(source, uc - 0x8000, vc - 0x8000, src.x, src.right(), src.y,
+                                        src.bottom());
+            put(d + i, p, tint, func, plain);
+        }
+    }
+}
+
+} // namespace engine::raster

@@ -1,0 +1,42 @@
+// The rasterising primitives on a target Image: fills, vertical gradients and
+// transformed, bilinear-filtered image draws with blend factors, all limited to
+// a clip rectangle in target pixels. Pure functions of their arguments; the
+// Renderer maps nodes and design units onto them.
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/render/Blend.h"
+#include "engine/render/Image.h"
+
+#include <cstdint>
+
+namespace engine::raster {
+
+// One premultiplied source pixel blended onto one destination pixel.
+uint32_t blendPixel(uint32_t src, uint32_t dst, BlendFunc func);
+
+// A span of one colour blended onto a row.
+void blendSpan(uint32_t* dst, int count, uint32_t color, BlendFunc func);
+
+// A pixel rectangle of one premultiplied colour.
+void fillRect(Image& target, const IntRect& clip, const IntRect& rect, uint32_t color,
+              BlendFunc func = BlendFunc::sourceOver());
+
+// A rectangle of a node's space under `localToPixel`, coloured from `bottom`
+// (at the rectangle's minimum y) to `top` (at its maximum y); straight-alpha
+// colours. Equal colours make a solid fill. A pixel is covered when its centre is.
+void fillGradient(Image& target, const IntRect& clip, const AffineTransform& localToPixel,
+                  const Rect& localRect, Color4B bottom, Color4B top,
+                  BlendFunc func = BlendFunc::sourceOver());
+
+// Draws `sourceRect` of `source` mapped by `sourceToPixel` (source pixel
+// coordinates to target pixel coordinates), sampling bilinearly with the edges
+// of `sourceRect` clamped, multiplying every sample by the premultiplied
+// `tint`, then blending with `func`. Integer translations copy pixels without
+// filtering; axis-aligned scales precompute their column weights.
+void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
+               const AffineTransform& sourceToPixel, uint32_t tint = 0xFFFFFFFFu,
+               BlendFunc func = BlendFunc::sourceOver());
+
+} // namespace engine::raster

@@ -1,0 +1,58 @@
+// A TrueType face at one pixel size on FreeType, shaped with HarfBuzz (kerning,
+// ligatures). Rasterised glyphs are cached here, so the cache is per font file,
+// pixel size and glyph. Main thread only, like all drawing.
+#pragma once
+
+#include "engine/text/Glyph.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Font {
+public:
+    using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+    // Null when the bytes are not a face FreeType can read.
+    static std::unique_ptr<Font> load(Bytes bytes, float pixelSize, std::string path);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    const std::string& path() const { return path_; }
+    float pixelSize() const { return pixelSize_; }
+    // Baseline distance below the line's top, and the line-to-line distance, pixels.
+    float ascender() const { return ascender_; }
+    float lineHeight() const { return lineHeight_; }
+
+    // Clusters are indices into `text`.
+    std::vector<ShapedGlyph> shape(std::u32string_view text) const;
+    // The rasterised glyph, from the cache after the first request.
+    const Glyph& glyph(uint32_t glyphId);
+
+    uint64_t glyphHits() const { return hits_; }
+    uint64_t glyphMisses() const { return misses_; }
+    size_t cachedGlyphs() const { return glyphs_.size(); }
+    void clearGlyphCache();
+
+private:
+    struct Faces;
+    Font(std::unique_ptr<Faces> faces, Bytes bytes, float pixelSize, std::string path);
+
+    std::unique_ptr<Faces> faces_;
+    Bytes bytes_; // FreeType reads the face from this memory for its whole life
+    float pixelSize_;
+    std::string path_;
+    float ascender_ = 0;
+    float lineHeight_ = 0;
+    std::unordered_map<uint32_t, Glyph> glyphs_;
+    uint64_t hits_ = 0;
+    uint64_t misses_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,165 @@
+// Image draws: the fast paths against the plain reference, tint, clip and the
+// two blend factors of the round picture mask.
+#include "engine/render/Pixel.h"
+#include "engine/render/Raster.h"
+#include "tests/engine/RenderReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace engine;
+
+namespace {
+
+// A picture with something in every channel: a soft disc over a diagonal ramp,
+// transparent corners, so edges, gradients and alpha all show up in a comparison.
+Image testSprite(int size) {
+    Image image(size, size);
+    float r = size / 2.f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            float a = std::clamp(r - d, 0.f, 1.f);
+            auto alpha = static_cast<uint8_t>(std::lround(a * 255));
+            Color4B c(static_cast<uint8_t>(x * 255 / size), static_cast<uint8_t>(y * 255 / size),
+                      static_cast<uint8_t>(255 - x * 255 / size), alpha);
+            image.setPixel(x, y, pixel::premultiply(c));
+        }
+    }
+    return image;
+}
+
+AffineTransform rotation(float degrees) {
+    float t = degrees * std::numbers::pi_v<float> / 180;
+    return {std::cos(t), std::sin(t), -std::sin(t), std::cos(t), 0, 0};
+}
+
+struct Difference {
+    int maxChannel = 0;
+    int pixels = 0;
+};
+
+Difference compare(const Image& a, const Image& b, int tolerance) {
+    Difference out;
+    for (size_t i = 0; i < a.pixels().size(); ++i) {
+        uint32_t p = a.pixels()[i], q = b.pixels()[i];
+        int worst = 0;
+        for (int s = 0; s < 32; s += 8) {
+            worst = std::max(worst, std::abs(static_cast<int>((p >> s) & 0xFF) -
+                                             static_cast<int>((q >> s) & 0xFF)));
+        }
+        if (worst > tolerance) {
+            ++out.pixels;
+        }
+        out.maxChannel = std::max(out.maxChannel, worst);
+    }
+    return out;
+}
+
+const uint32_t BACKGROUND = pixel::premultiply(Color4B(40, 90, 160, 255));
+
+} // namespace
+
+TEST(Blit, IdentityDrawCopiesTheSourceExactly) {
+    Image source = testSprite(16);
+    Image target(16, 16);
+    raster::drawImage(target, target.bounds(), source, source.bounds(), AffineTransform());
+    EXPECT_EQ(target.pixels(), source.pixels());
+}
+
+TEST(Blit, FastPathsMatchTheReference) {
+    struct Case {
+        const char* name;
+        AffineTransform transform;
+    };
+    const Case cases[] = {
+        {"integer offset", AffineTransform::translation(5, 3)},
+        {"fractional offset", AffineTransform::translation(4.3f, 2.7f)},
+        {"scaled up", {1.7f, 0, 0, 1.7f, 2.2f, 1.1f}},
+        {"scaled down", {0.55f, 0, 0, 0.8f, 10.4f, 6.3f}},
+        {"mirrored", {-1.3f, 0, 0, 1.2f, 40.2f, 3.3f}},
+        {"rotated", rotation(30).concat(AffineTransform::translation(20.3f, 4.2f))},
+        {"rotated and scaled", AffineTransform{1.4f, 0, 0, 0.9f, 0, 0}
+                                   .concat(rotation(-65))
+                                   .concat(AffineTransform::translation(14.1f, 38.6f))},
+    };
+    Image source = testSprite(32);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image fast(48, 48, BACKGROUND), slow(48, 48, BACKGROUND);
+        IntRect clip{1, 2, 45, 44};
+        raster::drawImage(fast, clip, source, source.bounds(), c.transform);
+        reference::drawImage(slow, clip, source, source.bounds(), c.transform);
+        Difference d = compare(fast, slow, 3);
+        // Rounding of the fixed-point walk may move a pixel centre across an edge.
+        EXPECT_LE(d.pixels, 3);
+        EXPECT_LT(compare(fast, Image(48, 48, BACKGROUND), 0).pixels, 48 * 48)
+            << "nothing was drawn";
+    }
+}
+
+TEST(Blit, TintOpacityAndSubRectangleMatchTheReference) {
+    Image source = testSprite(32);
+    IntRect part{4, 6, 20, 18};
+    uint32_t tint = pixel::premultiply(Color4B(255, 128, 30, 160));
+    for (AffineTransform m :
+         {AffineTransform::translation(3, 3), AffineTransform{1.5f, 0, 0, 1.5f, 0.4f, 0.2f},
+          rotation(12).concat(AffineTransform::translation(8.2f, 2.1f))}) {
+        Image fast(40, 40, BACKGROUND), slow(40, 40, BACKGROUND);
+        raster::drawImage(fast, fast.bounds(), source, part, m, tint);
+        reference::drawImage(slow, slow.bounds(), source, part, m, tint);
+        EXPECT_LE(compare(fast, slow, 3).pixels, 3);
+    }
+}
+
+TEST(Blit, ClipKeepsEveryPixelOutsideIt) {
+    Image source(20, 20, pixel::premultiply(Color4B(255, 0, 0, 255)));
+    Image target(20, 20);
+    raster::drawImage(target, IntRect{5, 6, 4, 3}, source, source.bounds(),
+                      AffineTransform{1.1f, 0.2f, -0.2f, 1.1f, 0, 0});
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            bool inside = x >= 5 && x < 9 && y >= 6 && y < 9;
+            EXPECT_EQ(target.pixel(x, y) != 0, inside) << x << "," << y;
+        }
+    }
+}
+
+// The round picture mask: the mask replaces the target, the picture is then kept
+// only as far as the mask is opaque, so the soft rim of the disc stays soft.
+TEST(Blit, MaskBlendFactorsCutASoftRoundPicture) {
+    const int size = 24;
+    Image mask(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(x + 0.5f - 12, y + 0.5f - 12);
+            auto a = static_cast<uint8_t>(std::lround(std::clamp(11 - d, 0.f, 1.f) * 255));
+            mask.setPixel(x, y, pixel::premultiply(Color4B(10, 200, 10, a)));
+        }
+    }
+    const uint32_t picture = pixel::premultiply(Color4B(200, 40, 90, 255));
+    Image photo(size, size, picture);
+    Image target(size, size, pixel::premultiply(Color4B(255, 255, 255, 255)));
+    raster::drawImage(target, target.bounds(), mask, mask.bounds(), AffineTransform(), 0xFFFFFFFFu,
+                      BlendFunc::replace());
+    raster::drawImage(target, target.bounds(), photo, photo.bounds(), AffineTransform(),
+                      0xFFFFFFFFu, BlendFunc::maskedByDestination());
+
+    EXPECT_EQ(target.pixel(0, 0), 0u) << "outside the disc the result is transparent";
+    EXPECT_EQ(target.pixel(12, 12), picture) << "inside it the picture is untouched";
+    int soft = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            uint32_t a = pixel::alpha(target.pixel(x, y));
+            EXPECT_EQ(a, pixel::alpha(mask.pixel(x, y)));
+            if (a > 0 && a < 255) {
+                ++soft;
+                EXPECT_NEAR(pixel::red(target.pixel(x, y)), 200 * a / 255.0, 1)
+                    << "the rim keeps the picture's colour, only fainter";
+            }
+        }
+    }
+    EXPECT_GT(soft, 20);
+}
