@@ -48,6 +48,7 @@ void ScrollView::setInnerContainerSize(Size size) {
     Size view = contentSize();
     Size fitted(std::max(size.width, view.width), std::max(size.height, view.height));
     container_->setContentSize(fitted);
+    syncFromContainer();
     motion_.setContentHeight(fitted.height);
     applyOffset();
     if (motion_.moving()) {
@@ -105,6 +106,13 @@ void ScrollView::applyOffset() {
     if (scrollCallback_) {
         ScrollCallback callback = scrollCallback_;
         callback(this);
+    }
+}
+
+void ScrollView::syncFromContainer() {
+    float y = container_->positionY();
+    if (y != motion_.offset() && !motion_.dragging() && !motion_.moving()) {
+        motion_.setOffset(y);
     }
 }
 

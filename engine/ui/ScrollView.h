@@ -74,6 +74,8 @@ protected:
 
 private:
     void applyOffset();
+    // Takes over a y that someone set on the container directly.
+    void syncFromContainer();
     void startTicking();
     void tick(double elapsed);
     void beginDrag(Vec2 location);

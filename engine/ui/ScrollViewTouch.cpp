@@ -39,6 +39,7 @@ namespace engine {
 
 void ScrollView::beginDrag(Vec2 location) {
     lastDragY_ = location.y;
+    syncFromContainer();
     motion_.beginDrag(Director::instance().time());
     applyOffset();
     Director::instance().markDirty();
