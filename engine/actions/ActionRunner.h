@@ -41,6 +41,7 @@ private:
     Entry* entryFor(Node* target);
     const Entry* entryFor(Node* target) const;
     void dropEntry(Node* target);
+    bool worthCompacting() const;
     void compact();
 
     std::vector<Entry> entries_;

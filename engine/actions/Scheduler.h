@@ -72,8 +72,14 @@ private:
         bool operator>(const Due& o) const { return due != o.due ? due > o.due : order > o.order; }
     };
 
+    // Callbacks taken out of the table, destroyed once the table is consistent.
+    struct Retired {
+        Callback once;
+        RepeatCallback repeat;
+    };
+
     Target& targetFor(Object* target);
-    Timer& arm(Object* target, std::string_view key, double seconds);
+    Timer& arm(Object* target, std::string_view key, double seconds, Retired& retired);
     void push(Object* target, const Timer& timer);
     void eraseTargetIfEmpty(Object* target);
 
@@ -83,6 +89,7 @@ private:
     uint64_t nextId_ = 1;
     uint64_t nextOrder_ = 1;
     std::size_t timerCount_ = 0;
+    std::vector<Timer> parked_;
 };
 
 } // namespace engine

@@ -149,6 +149,7 @@ private:
     uint64_t frames_ = 0;
     bool dirty_ = true;
     bool paused_ = false;
+    bool resumedFromPause_ = false;
     bool ended_ = false;
     bool displayStats_ = false;
 };

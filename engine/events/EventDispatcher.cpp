@@ -1,0 +1,258 @@
+// Every dispatch walks a snapshot of the listeners, re-checking each one before
+// calling it, so handlers may add or remove listeners (themselves included).
+#include "engine/events/EventDispatcher.h"
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+// Numbers nodes in the order they are drawn, so the topmost gets the highest.
+void numberInDrawOrder(Node* node, std::unordered_map<Node*, std::size_t>& order,
+                       std::size_t& next) {
+    const auto& children = node->children();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->localZOrder() < 0; ++i) {
+        numberInDrawOrder(children[i].get(), order, next);
+    }
+    order[node] = next++;
+    for (; i < children.size(); ++i) {
+        numberInDrawOrder(children[i].get(), order, next);
+    }
+}
+
+bool isInSubtree(const Node* node, const Node* root) {
+    for (; node; node = node->parent()) {
+        if (node == root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void EventDispatcher::add(Ref<EventListener> listener) {
+    listener->registered_ = true;
+    listener->order_ = nextOrder_++;
+    listeners_.push_back(std::move(listener));
+}
+
+void EventDispatcher::addListener(Ref<EventListener> listener, Node* node) {
+    assert(listener && !listener->registered_ && "addListener: already registered");
+    assert(node && "addListener: a scene-graph listener needs a node");
+    if (!listener || listener->registered_ || !node) {
+        return;
+    }
+    listener->node_ = node;
+    listener->fixedPriority_ = 0;
+    node->usedListeners_ = true;
+    add(std::move(listener));
+}
+
+void EventDispatcher::addListener(Ref<EventListener> listener, int fixedPriority) {
+    assert(listener && !listener->registered_ && "addListener: already registered");
+    assert(fixedPriority != 0 && "addListener: priority 0 is the scene graph's");
+    if (!listener || listener->registered_ || fixedPriority == 0) {
+        return;
+    }
+    listener->node_ = nullptr;
+    listener->fixedPriority_ = fixedPriority;
+    add(std::move(listener));
+}
+
+void EventDispatcher::removeListener(EventListener* listener) {
+    auto found = std::find_if(listeners_.begin(), listeners_.end(),
+                              [&](const Ref<EventListener>& l) { return l.get() == listener; });
+    if (found == listeners_.end()) {
+        return;
+    }
+    // Held until the list is consistent: the listener's handlers may own nodes.
+    Ref<EventListener> removed = *found;
+    listeners_.erase(found);
+    removed->registered_ = false;
+}
+
+void EventDispatcher::removeListenersForNode(Node* node, bool withChildren) {
+    std::vector<Ref<EventListener>> removed;
+    std::erase_if(listeners_, [&](const Ref<EventListener>& l) {
+        bool match = l->node_ && (withChildren ? isInSubtree(l->node_, node) : l->node_ == node);
+        if (match) {
+            l->registered_ = false;
+            removed.push_back(l);
+        }
+        return match;
+    });
+}
+
+void EventDispatcher::removeAllListeners() {
+    std::vector<Ref<EventListener>> removed = std::move(listeners_);
+    listeners_.clear();
+    for (auto& l : removed) {
+        l->registered_ = false;
+    }
+    resetTouch();
+}
+
+bool EventDispatcher::hears(const EventListener& listener) const {
+    return listener.registered_ && listener.enabled_ &&
+           (!listener.node_ || listener.node_->isRunning());
+}
+
+bool EventDispatcher::inputBlocked() const {
+    Director* director = Director::existing();
+    return director && director->isInputBlocked();
+}
+
+std::vector<Ref<EventListener>> EventDispatcher::ordered(EventListener::Type type) const {
+    std::vector<Ref<EventListener>> before, graph, after;
+    for (const auto& l : listeners_) {
+        if (l->type_ != type || !hears(*l)) {
+            continue;
+        }
+        (l->node_ ? graph : l->fixedPriority_ < 0 ? before : after).push_back(l);
+    }
+    auto byPriority = [](const Ref<EventListener>& x, const Ref<EventListener>& y) {
+        return x->fixedPriority_ != y->fixedPriority_ ? x->fixedPriority_ < y->fixedPriority_
+                                                      : x->order_ < y->order_;
+    };
+    std::sort(before.begin(), before.end(), byPriority);
+    std::sort(after.begin(), after.end(), byPriority);
+    if (graph.size() > 1) {
+        std::unordered_map<Node*, std::size_t> drawOrder;
+        std::size_t next = 0;
+        if (Director* director = Director::existing(); director && director->runningScene()) {
+            numberInDrawOrder(director->runningScene(), drawOrder, next);
+        }
+        auto rank = [&](Node* node) {
+            auto found = drawOrder.find(node);
+            return found == drawOrder.end() ? std::size_t{0} : found->second;
+        };
+        // Topmost drawn first; listeners of one node in order of registration.
+        std::stable_sort(graph.begin(), graph.end(),
+                         [&](const Ref<EventListener>& x, const Ref<EventListener>& y) {
+                             std::size_t rx = rank(x->node_), ry = rank(y->node_);
+                             return rx != ry ? rx > ry : x->order_ < y->order_;
+                         });
+    }
+    before.insert(before.end(), graph.begin(), graph.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+}
+
+void EventDispatcher::dispatchCustomEvent(std::string_view name, void* userData) {
+    const CustomEvent event{name, userData};
+    for (const auto& l : ordered(EventListener::Type::Custom)) {
+        auto& listener = static_cast<CustomEventListener&>(*l);
+        if (hears(listener) && listener.eventName() == name && listener.handler()) {
+            auto handler = listener.handler(); // survives the listener removing itself
+            handler(event);
+        }
+    }
+}
+
+void EventDispatcher::dispatchTouchBegan(Vec2 worldLocation) {
+    resetTouch();
+    if (inputBlocked()) {
+        return;
+    }
+    touch_ = Touch{worldLocation, worldLocation, worldLocation};
+    touchActive_ = true;
+    for (const auto& l : ordered(EventListener::Type::Touch)) {
+        Ref<TouchListener> listener(static_cast<TouchListener*>(l.get()));
+        if (!hears(*listener) || !listener->onTouchBegan) {
+            continue;
+        }
+        auto began = listener->onTouchBegan;
+        if (began(touch_)) {
+            claimers_.push_back(listener);
+            if (listener->swallowTouches) {
+                break;
+            }
+        }
+        if (!touchActive_ || inputBlocked()) {
+            break; // a handler reset the touch or asked for another scene
+        }
+    }
+}
+
+void EventDispatcher::dispatchClaimed(Phase phase, Vec2 worldLocation) {
+    if (!touchActive_) {
+        return;
+    }
+    touch_.previousLocation = touch_.location;
+    touch_.location = worldLocation;
+    const bool finished = phase != Phase::Moved;
+    std::vector<Ref<TouchListener>> claimers = finished ? std::move(claimers_) : claimers_;
+    if (finished) {
+        claimers_.clear();
+        touchActive_ = false;
+    }
+    // From a scene-change request on, the outgoing scene hears nothing more.
+    if (inputBlocked()) {
+        return;
+    }
+    const Touch touch = touch_;
+    for (const auto& listener : claimers) {
+        if (!hears(*listener)) {
+            continue;
+        }
+        auto handler = phase == Phase::Moved   ? listener->onTouchMoved
+                       : phase == Phase::Ended ? listener->onTouchEnded
+                                               : listener->onTouchCancelled;
+        if (handler) {
+            handler(touch);
+        }
+    }
+}
+
+void EventDispatcher::dispatchTouchMoved(Vec2 worldLocation) {
+    dispatchClaimed(Phase::Moved, worldLocation);
+}
+
+void EventDispatcher::dispatchTouchEnded(Vec2 worldLocation) {
+    dispatchClaimed(Phase::Ended, worldLocation);
+}
+
+void EventDispatcher::dispatchTouchCancelled(Vec2 worldLocation) {
+    dispatchClaimed(Phase::Cancelled, worldLocation);
+}
+
+void EventDispatcher::dispatchKeyPressed(KeyCode key) {
+    if (inputBlocked()) {
+        return;
+    }
+    for (const auto& l : ordered(EventListener::Type::Keyboard)) {
+        auto& listener = static_cast<KeyboardListener&>(*l);
+        if (hears(listener) && listener.onKeyPressed) {
+            auto handler = listener.onKeyPressed;
+            handler(key);
+        }
+    }
+}
+
+void EventDispatcher::dispatchKeyReleased(KeyCode key) {
+    if (inputBlocked()) {
+        return;
+    }
+    for (const auto& l : ordered(EventListener::Type::Keyboard)) {
+        auto& listener = static_cast<KeyboardListener&>(*l);
+        if (hears(listener) && listener.onKeyReleased) {
+            auto handler = listener.onKeyReleased;
+            handler(key);
+        }
+    }
+}
+
+void EventDispatcher::resetTouch() {
+    claimers_.clear();
+    touchActive_ = false;
+}
+
+} // namespace engine
