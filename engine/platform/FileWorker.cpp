@@ -22,6 +22,10 @@ void postResult(std::function<void(bool)>& done, bool result) {
 } // namespace
 
 FileWorker& FileWorker::instance() {
+    // Jobs still running at exit use these; constructing them first makes them
+    // outlive the worker, whose destructor joins the thread.
+    MainQueue::instance();
+    FileSystem::instance();
     static FileWorker worker;
     return worker;
 }

@@ -1,11 +1,11 @@
 // The settings store on disk: one property list whose root is a dictionary.
 #include "engine/platform/Settings.h"
 
-#include "engine/platform/FileSystem.h"
 #include "engine/platform/PropertyList.h"
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 
 namespace engine {
@@ -88,8 +88,9 @@ void Settings::load(const std::string& path) {
     index_.clear();
     dirty_ = false;
     path_ = path;
-    FileSystem& files = FileSystem::instance();
-    if (path.empty() || !files.exists(path)) {
+    // The store's path names a file, never a content name: no search paths here.
+    std::error_code error;
+    if (path.empty() || !std::filesystem::exists(path, error)) {
         return;
     }
     std::optional<Value> root = readPropertyListFile(path);
@@ -102,7 +103,7 @@ void Settings::load(const std::string& path) {
     }
     // Keep the damaged file for inspection; a later flush must not overwrite it.
     std::string aside = path + ".damaged-" + std::to_string(std::time(nullptr));
-    for (int attempt = 1; files.exists(aside); ++attempt) {
+    for (int attempt = 1; std::filesystem::exists(aside, error); ++attempt) {
         aside =
             path + ".damaged-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(attempt);
     }
