@@ -1,0 +1,35 @@
+"""Short interface sounds synthesised with sox and encoded with lame. Every
+effect starts and ends with a fade (no clicks) and is peak-normalised to the
+same level before encoding."""
+
+import os
+import subprocess
+import tempfile
+
+LEVEL_DB = "-5"
+
+# name -> sox effect chain after "sox -n -r 44100 -c 1 out.wav"
+SOUNDS = {
+    "VL_GenericClick": "synth 0.06 sine 1900 sine 950 fade q 0.002 0.06 0.05",
+    "VL_MainMessage": "synth 0.16 sine 620-980 fade h 0.005 0.16 0.11 tremolo 30 10",
+    "VL_OtherMessage": "synth 0.18 sine 880-560 sine 1320-840 fade h 0.005 0.18 0.12",
+    "VL_BreakMessage": "synth 0.7 pluck 659 pluck 988 fade q 0.004 0.7 0.5 reverb 30",
+    "VL_SettingsSwitch": "synth 0.09 square 1300 fade q 0.002 0.09 0.07 lowpass 3000",
+    "VL_SideBar_Open": "synth 0.26 pinknoise fade q 0.08 0.26 0.12 sinc 600-3500 bend 0,600,0.2",
+    "VL_SideBar_Close": "synth 0.26 pinknoise fade q 0.05 0.26 0.16 sinc 500-2800 bend 0,-600,0.2",
+    "VL_OpenPopup": "synth 0.16 sine 320-860 fade h 0.004 0.16 0.09",
+    "VL_ClosePopup": "synth 0.16 sine 820-300 fade h 0.004 0.16 0.1",
+}
+
+
+def make_all(out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, effects in SOUNDS.items():
+            raw = os.path.join(tmp, name + "-raw.wav")
+            wav = os.path.join(tmp, name + ".wav")
+            subprocess.run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", raw, *effects.split()], check=True)
+            # Pad with silence after the normalising gain, so the fade reaches zero.
+            subprocess.run(["sox", raw, wav, "gain", "-n", LEVEL_DB, "pad", "0.005", "0.02"], check=True)
+            subprocess.run(["lame", "--quiet", "-m", "m", "-b", "96", "--noreplaygain", wav,
+                            os.path.join(out_dir, name + ".mp3")], check=True)

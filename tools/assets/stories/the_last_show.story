@@ -1,0 +1,68 @@
+title: The Last Show
+author: Margot Seyd
+tags: Drama, Romance
+cast: Ellie=1, Noah=3, Vee=5, Mom=4
+picture: stage.png stage
+
+== story.json
+@ The Orpheum Theatre, closing night
+Vee: Ellie. Where are you. Curtain in 40 minutes.
+Ellie: I'm outside. I can't breathe
+Vee: Breathe in the dressing room. Where it's warm and I can see you.
+Ellie: Vee, what if I forget the lines. on the LAST night
+Vee: You haven't forgotten one line in 86 shows.
+Ellie: that's exactly why. the odds are against me now
+Noah: hey. Vee told me you're hiding by the bins
+Ellie: I'm not hiding. I'm... reflecting. by the bins
+Noah: I'm coming out
+Ellie: Noah no. you're in costume. you're a duke
+Noah: dukes are allowed outside
+@ 7:32 PM
+Noah: ok. I'm here. I brought you tea
+Ellie: why are you always so nice to me
+Noah: because you're the best part of this show
+Noah: and because it's the last night, and I've been trying to tell you something for 86 shows
+Ellie: Noah
+Vee: TWENTY MINUTES. Both of you. I can see you from the window.
+Noah: later. after the show. ok?
+Ellie: ok {blush}
+@ Act One
+Mom: We're in row F! Your father brought flowers. Too many flowers.
+Ellie: how many is too many
+Mom: He bought the shop.
+Ellie: oh no {laugh}
+Mom: You were wonderful in the first scene, by the way.
+Ellie: mom you can't text during the show
+Mom: I'm whispering. With my thumbs.
+Ellie: put the phone AWAY {eyeroll}
+@ Intermission
+Vee: Ellie. Noah fell in the duel scene. His ankle.
+Ellie: WHAT. is he okay??
+Vee: He's insisting he can go on. He can't. The understudy's sick.
+Vee: We might have to cancel Act Two.
+Ellie: on the last night? no
+Noah: I can do it. I'll sit for the last scene. we'll make it work
+Vee: The last scene is a waltz, Noah.
+Noah: then we'll waltz sitting down
+Ellie: Vee, let us try. please
+Vee: ...Fine. If this goes wrong, I'm retiring to a farm.
+@ Act Two
+img Mom: stage.png
+Mom: What is happening. Why is the duke in a chair.
+Mom: Oh. Oh, she's dancing around him. It's beautiful.
+Mom: Your father is crying into the flowers.
+@ Curtain call
+Vee: Standing ovation. Eleven minutes. I'm not crying, you're crying.
+Ellie: Noah, the audience is STILL clapping
+Noah: I think they liked the sitting waltz
+Ellie: you said after the show. it's after the show
+Noah: right. ok. I'm nervous. it's fine
+Noah: Ellie, I've loved you since the first rehearsal. when you tripped over the set and said "that was blocking"
+Ellie: that WAS blocking {laugh}
+Noah: will you have dinner with me? a real one, no costumes
+Ellie: yes. yes. a thousand times yes {heart}
+Vee: Finally. The whole cast had a bet.
+Ellie: who won?
+Vee: Your mother.
+Mom: I had the flowers ready for a reason!
+@ Some endings are only the second act.
