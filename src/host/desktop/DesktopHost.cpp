@@ -1,0 +1,184 @@
+// Desktop stand-ins for the host's own screens. The data export gathers the
+// settings store and every readable file under "save/" into one JSON document.
+#include "src/host/desktop/DesktopHost.h"
+
+#include "engine/base/Json.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/PropertyList.h"
+#include "engine/platform/Settings.h"
+#if __has_include("engine/platform/UrlOpener.h") && __has_include("engine/platform/MessageBox.h")
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/UrlOpener.h"
+#define VELMORA_HAS_PLATFORM_DIALOGS 1
+#endif
+#include "src/core/JsonGuard.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string valueToJson(const engine::Value& value) {
+    using Type = engine::Value::Type;
+    switch (value.type()) {
+    case Type::Null:
+        return "null";
+    case Type::Bool:
+        return value.asBool() ? "true" : "false";
+    case Type::Int:
+        return std::to_string(value.asInt());
+    case Type::Real:
+        return engine::jsonNumber(value.asReal());
+    case Type::String:
+        return engine::jsonQuote(value.asString());
+    case Type::Array: {
+        std::vector<std::string> elements;
+        for (const engine::Value& element : value.asArray()) {
+            elements.push_back(valueToJson(element));
+        }
+        return engine::jsonArray(elements);
+    }
+    case Type::Dictionary: {
+        engine::JsonObjectWriter object;
+        for (const auto& [key, element] : value.asDictionary()) {
+            object.addRaw(key, valueToJson(element));
+        }
+        return object.object();
+    }
+    }
+    return "null";
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A save file as JSON: plists converted, JSON files embedded when they parse,
+// anything else as its text.
+std::string saveFileJson(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    if (extension == ".plist") {
+        if (auto value = engine::readPropertyListFile(path.string())) {
+            return valueToJson(*value);
+        }
+    }
+    auto text = readWholeFile(path);
+    if (!text) {
+        return "null";
+    }
+    rapidjson::Document doc;
+    if (extension == ".json" && parseJsonGuarded(doc, *text)) {
+        return *text;
+    }
+    return engine::jsonQuote(*text);
+}
+
+std::string settingsJson() {
+    engine::JsonObjectWriter object;
+    for (const auto& [key, value] : engine::Settings::instance().entries()) {
+        object.addRaw(key, valueToJson(value));
+    }
+    return object.object();
+}
+
+std::string saveFolderJson(const std::string& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error)) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    engine::JsonObjectWriter object;
+    for (const auto& path : files) {
+        object.addRaw(path.filename().string(), saveFileJson(path));
+    }
+    return object.object();
+}
+
+std::string countryFromLocale(std::string_view locale) {
+    // language[_TERRITORY][.codeset][@modifier]
+    auto underscore = locale.find('_');
+    if (underscore == std::string_view::npos) {
+        return {};
+    }
+    std::string_view rest = locale.substr(underscore + 1);
+    rest = rest.substr(0, rest.find_first_of(".@"));
+    std::string country;
+    for (char c : rest) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+            return {};
+        }
+        country += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+    }
+    return country.size() == 2 ? country : std::string();
+}
+
+} // namespace
+
+std::string desktopLocaleCountry() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            return countryFromLocale(value);
+        }
+    }
+    return {};
+}
+
+void copyToDesktopClipboard(const std::string& text) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_SetClipboardText(text.c_str());
+    }
+}
+
+void openFeedbackMail() {
+    std::string email =
+        engine::Settings::instance().getString("supportEmail", DEFAULT_SUPPORT_EMAIL);
+#ifdef VELMORA_HAS_PLATFORM_DIALOGS
+    engine::openUrl("mailto:" + email);
+#else
+    (void)email;
+#endif
+}
+
+std::optional<std::string> writeUserDataExport() {
+    engine::FileSystem& files = engine::FileSystem::instance();
+    const std::string& dataFolder = files.writablePath();
+    if (dataFolder.empty()) {
+        return std::nullopt;
+    }
+    engine::JsonObjectWriter document;
+    document.addRaw("settings", settingsJson());
+    document.addRaw("save", saveFolderJson(dataFolder + "save/"));
+    std::string path = dataFolder + DATA_EXPORT_FILE;
+    if (!files.writeAtomically(path, document.object() + "\n")) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+void exportUserData() {
+#ifdef VELMORA_HAS_PLATFORM_DIALOGS
+    if (auto path = writeUserDataExport()) {
+        engine::showMessageBox("Your data",
+                               "Everything Velmora stores for you was saved to " + *path);
+    } else {
+        engine::showMessageBox("Your data", "Your data could not be exported.");
+    }
+#else
+    writeUserDataExport();
+#endif
+}
