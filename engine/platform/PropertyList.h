@@ -12,7 +12,9 @@
 namespace engine {
 
 // Larger documents or deeper nesting are refused rather than parsed.
-inline constexpr std::size_t PROPERTY_LIST_MAX_BYTES = 16 * 1024 * 1024;
+// Our largest files (settings, sheets) stay far below it; a crafted document at
+// the limit still parses in a fraction of a second.
+inline constexpr std::size_t PROPERTY_LIST_MAX_BYTES = 4 * 1024 * 1024;
 inline constexpr int PROPERTY_LIST_MAX_DEPTH = 256;
 
 // <data> and <date> come back as strings (their text); nullopt for anything that
