@@ -99,6 +99,10 @@ std::variant<std::unique_ptr<CountStore>, std::string> CountStore::open(const Op
     // journal_mode answers with the mode in force; anything but "wal" means the file
     // cannot be put in WAL mode (for example on a file system without shared memory).
     std::string mode;
+    // Small pages: a group of votes lands on scattered rows, and every page it touches
+    // is written to the WAL and synced, so smaller pages mean fewer bytes per commit.
+    // It only takes effect on a new file.
+    exec(db, "PRAGMA page_size=1024");
     sqlite3_exec(
         db, "PRAGMA journal_mode=WAL",
         [](void* out, int, char** values, char**) {

@@ -104,6 +104,7 @@ TEST(KillNine, AcknowledgedVotesSurviveAndTheFileStaysIntact) {
             clients.emplace_back([&] {
                 httplib::Client cli("127.0.0.1", service.port());
                 cli.set_read_timeout(5);
+                cli.set_tcp_nodelay(true);
                 while (!killed) {
                     ++tried;
                     auto res =

@@ -61,6 +61,8 @@ public:
         httplib::Client cli("127.0.0.1", port());
         cli.set_connection_timeout(5);
         cli.set_read_timeout(5);
+        // Without it the client's split header/body writes wait on delayed ACKs.
+        cli.set_tcp_nodelay(true);
         return cli;
     }
     httplib::Result post(const std::string& path, const std::string& body) const {
