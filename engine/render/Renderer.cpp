@@ -105,6 +105,14 @@ void Renderer::drawImage(const AffineTransform& nodeToWorld, const Image& image,
     float ty = (style.flipY ? localRect.minY() : localRect.maxY()) - d * sourceRect.y;
     AffineTransform sourceToLocal{a, 0, 0, d, tx, ty};
     AffineTransform sourceToPixel = sourceToLocal.concat(nodeToWorld).concat(worldToPixel_);
+    if (style.snapToPixel && std::fabs(sourceToPixel.b) < 1e-4f &&
+        std::fabs(sourceToPixel.c) < 1e-4f && std::fabs(std::fabs(sourceToPixel.a) - 1) < 1e-3f &&
+        std::fabs(std::fabs(sourceToPixel.d) - 1) < 1e-3f) {
+        sourceToPixel.a = sourceToPixel.a < 0 ? -1.f : 1.f;
+        sourceToPixel.d = sourceToPixel.d < 0 ? -1.f : 1.f;
+        sourceToPixel.tx = std::round(sourceToPixel.tx);
+        sourceToPixel.ty = std::round(sourceToPixel.ty);
+    }
     uint32_t tint = pixel::premultiply(Color4B(style.color, style.opacity));
     ++drawCount_;
     raster::drawImage(target(), pixelClip(), image, sourceRect, sourceToPixel, tint, style.blend);
@@ -146,6 +154,7 @@ void Renderer::beginTarget(Image& target, const AffineTransform& worldToPixel) {
     clips_.clear();
     target_ = &target;
     worldToPixel_ = worldToPixel;
+    targetSource_.clear();
 }
 
 void Renderer::endTarget() {

@@ -21,6 +21,8 @@ struct DrawStyle {
     uint8_t opacity = 255;
     bool flipX = false;
     bool flipY = false;
+    // Unscaled draws land on whole pixels, keeping glyphs sharp.
+    bool snapToPixel = false;
     BlendFunc blend = BlendFunc::sourceOver();
 };
 
@@ -37,12 +39,6 @@ public:
     Image& frameBuffer() { return frame_; }
     const Image& frameBuffer() const { return frame_; }
     bool savePng(const std::string& path) const;
-
-    // A frame is drawn only when something changed: whoever changes what is on
-    // screen marks it, the frame loop asks and clears.
-    void setNeedsRedraw() { needsRedraw_ = true; }
-    bool needsRedraw() const { return needsRedraw_; }
-    void clearNeedsRedraw() { needsRedraw_ = false; }
 
     // World (design units, y up) to target pixels (y down).
     void setWorldToPixel(const AffineTransform& transform) { worldToPixel_ = transform; }
@@ -82,6 +78,10 @@ public:
     void beginTarget(Image& target, const AffineTransform& worldToPixel);
     void endTarget();
     bool isDrawingIntoTarget() const { return !saved_.empty(); }
+    // Sprites drawn into a target name their picture here; the target keeps the
+    // last one as the source of its texture.
+    void noteTargetSource(const std::string& name) { targetSource_ = name; }
+    const std::string& targetSource() const { return targetSource_; }
 
     // Draw calls that reached the rasteriser since the frame began; culled nodes
     // do not count.
@@ -103,7 +103,7 @@ private:
     std::vector<SavedTarget> saved_;
     AffineTransform worldToPixel_;
     std::vector<Rect> clips_;
-    bool needsRedraw_ = true;
+    std::string targetSource_;
     int drawCount_ = 0;
 };
 

@@ -31,6 +31,10 @@ public:
     // The resolved file it was loaded from; empty for generated textures.
     const std::string& path() const { return path_; }
 
+    // For render-target textures: the picture file drawn into it last, for the dump.
+    const std::string& sourceName() const { return sourceName_; }
+    void setSourceName(std::string name) { sourceName_ = std::move(name); }
+
     // Every texture is sampled bilinearly; the flag is kept for callers that ask
     // for linear filtering explicitly, as the render target's users do.
     void setLinearFilter(bool on) { linear_ = on; }
@@ -39,6 +43,7 @@ public:
 private:
     Image image_;
     std::string path_;
+    std::string sourceName_;
     bool linear_ = true;
 };
 

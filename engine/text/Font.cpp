@@ -129,6 +129,7 @@ const Glyph& Font::glyph(uint32_t glyphId) {
 
 void Font::clearGlyphCache() {
     glyphs_.clear();
+    ++generation_;
     hits_ = 0;
     misses_ = 0;
 }

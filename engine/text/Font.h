@@ -38,7 +38,10 @@ public:
     uint64_t glyphHits() const { return hits_; }
     uint64_t glyphMisses() const { return misses_; }
     size_t cachedGlyphs() const { return glyphs_.size(); }
+    // Drops every rasterised glyph; layouts made before hold stale glyph pointers
+    // and must be made again once the generation has changed.
     void clearGlyphCache();
+    uint64_t generation() const { return generation_; }
 
 private:
     struct Faces;
@@ -53,6 +56,7 @@ private:
     std::unordered_map<uint32_t, Glyph> glyphs_;
     uint64_t hits_ = 0;
     uint64_t misses_ = 0;
+    uint64_t generation_ = 0;
 };
 
 } // namespace engine

@@ -1,0 +1,119 @@
+// NineSlice sizes and drawing; the patch geometry is NineSliceGeometry's.
+#include "engine/render/NineSlice.h"
+
+#include "engine/render/NineSliceGeometry.h"
+#include "engine/render/Redraw.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+NineSlice::NineSlice() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+Ref<NineSlice> NineSlice::create(std::string_view name) {
+    Ref<SpriteFrame> frame = SpriteFrameCache::instance().spriteFrameByName(name);
+    if (!frame) {
+        Ref<Texture> texture = TextureCache::instance().addImage(name);
+        if (!texture) {
+            return nullptr;
+        }
+        frame = SpriteFrame::fromTexture(std::move(texture));
+    }
+    Ref<NineSlice> slice = createWithSpriteFrame(std::move(frame));
+    slice->setImageName(std::string(name));
+    return slice;
+}
+
+Ref<NineSlice> NineSlice::createWithSpriteFrame(Ref<SpriteFrame> frame) {
+    if (!frame || !frame->texture()) {
+        return nullptr;
+    }
+    Ref<NineSlice> slice = makeRef<NineSlice>();
+    slice->setSpriteFrame(std::move(frame));
+    return slice;
+}
+
+void NineSlice::setSpriteFrame(Ref<SpriteFrame> frame) {
+    frame_ = std::move(frame);
+    updateSize();
+}
+
+Size NineSlice::originalSize() const {
+    if (!frame_) {
+        return {};
+    }
+    float scale = contentScale();
+    return {frame_->rect().width / scale, frame_->rect().height / scale};
+}
+
+void NineSlice::setScale9Enabled(bool enabled) {
+    stretch_ = enabled;
+    updateSize();
+}
+
+void NineSlice::setPreferredSize(Size size) {
+    preferred_ = size;
+    updateSize();
+}
+
+Size NineSlice::preferredSize() const {
+    return preferred_.value_or(originalSize());
+}
+
+void NineSlice::setCapInsets(Rect insets) {
+    insets_ = insets;
+    requestRedraw();
+}
+
+Rect NineSlice::capInsets() const {
+    return insets_.value_or(defaultCapInsets(originalSize()));
+}
+
+void NineSlice::setContentSize(Size size) {
+    // Sizing the node from outside is sizing the stretched picture.
+    if (!updating_) {
+        preferred_ = size;
+    }
+    Node::setContentSize(size);
+}
+
+void NineSlice::updateSize() {
+    updating_ = true;
+    setContentSize(stretch_ ? preferredSize() : originalSize());
+    updating_ = false;
+    requestRedraw();
+}
+
+void NineSlice::setFlippedX(bool flipped) {
+    flipX_ = flipped;
+    requestRedraw();
+}
+
+void NineSlice::setFlippedY(bool flipped) {
+    flipY_ = flipped;
+    requestRedraw();
+}
+
+void NineSlice::setBlendFunc(BlendFunc blend) {
+    blend_ = blend;
+    requestRedraw();
+}
+
+void NineSlice::draw(Renderer& renderer, const DrawContext& context) {
+    if (!frame_ || !frame_->texture()) {
+        return;
+    }
+    DrawStyle style;
+    style.color = context.color;
+    style.opacity = context.opacity;
+    style.flipX = flipX_;
+    style.flipY = flipY_;
+    style.blend = blend_;
+    renderer.drawNineSlice(context.nodeToWorld, frame_->texture()->image(), frame_->rect(),
+                           contentScale(), capInsets(), contentSize(), stretch_, style);
+}
+
+} // namespace engine

@@ -1,0 +1,75 @@
+// RenderTarget: a private Renderer redirected into the target's canvas.
+#include "engine/render/RenderTarget.h"
+
+#include "engine/render/Pixel.h"
+#include "engine/render/Redraw.h"
+
+#include <cmath>
+
+namespace engine {
+
+RenderTarget::RenderTarget() : renderer_(std::make_unique<Renderer>()) {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+Ref<RenderTarget> RenderTarget::create(float width, float height) {
+    float w = std::floor(width), h = std::floor(height);
+    if (!(w >= 1) || !(h >= 1) || w > 8192 || h > 8192) {
+        return nullptr;
+    }
+    Ref<RenderTarget> target = makeRef<RenderTarget>();
+    float scale = contentScale();
+    int pw = static_cast<int>(std::lround(w * scale));
+    int ph = static_cast<int>(std::lround(h * scale));
+    target->canvas_.reset(pw, ph);
+    target->texture_ = Texture::create(Image(pw, ph));
+    target->texture_->setLinearFilter(true);
+    target->setContentSize(Size(w, h));
+    return target;
+}
+
+void RenderTarget::begin(Color4B clearColor) {
+    canvas_.fill(pixel::premultiply(clearColor));
+    float scale = static_cast<float>(canvas_.width()) / contentSize().width;
+    float scaleY = static_cast<float>(canvas_.height()) / contentSize().height;
+    renderer_->beginTarget(canvas_,
+                           {scale, 0, 0, -scaleY, 0, static_cast<float>(canvas_.height())});
+    drawing_ = true;
+}
+
+void RenderTarget::visit(Node& node) {
+    if (!drawing_) {
+        return;
+    }
+    // The node draws with its own transform from the target's origin.
+    node.visit(*renderer_, DrawContext{});
+}
+
+void RenderTarget::end() {
+    if (!drawing_) {
+        return;
+    }
+    texture_->setSourceName(renderer_->targetSource());
+    renderer_->endTarget();
+    drawing_ = false;
+    texture_->mutableImage() = canvas_.flippedVertically();
+    requestRedraw();
+}
+
+void RenderTarget::render(Node& node, Color4B clearColor) {
+    begin(clearColor);
+    visit(node);
+    end();
+}
+
+void RenderTarget::draw(Renderer& renderer, const DrawContext& context) {
+    DrawStyle style;
+    style.color = context.color;
+    style.opacity = context.opacity;
+    style.flipY = true; // the texture is bottom-up
+    const Image& image = texture_->image();
+    renderer.drawImage(context.nodeToWorld, image, image.bounds(),
+                       Rect(0, 0, contentSize().width, contentSize().height), style);
+}
+
+} // namespace engine

@@ -1,0 +1,190 @@
+// Label layout in design units and glyph drawing.
+#include "engine/text/Label.h"
+
+#include "engine/render/Redraw.h"
+#include "engine/render/Renderer.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/Utf8.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Label::Label() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+Ref<Label> Label::create(std::string_view text, std::string_view fontFile, float fontSize,
+                         float maxLineWidth, TextHAlignment horizontal, TextVAlignment vertical) {
+    Ref<Label> label = makeRef<Label>();
+    label->text_ = std::string(text);
+    label->characters_ = decodeUtf8(text);
+    label->fontFile_ = std::string(fontFile);
+    label->fontSize_ = fontSize;
+    label->maxLineWidth_ = maxLineWidth;
+    label->horizontal_ = horizontal;
+    label->vertical_ = vertical;
+    label->relayout();
+    return label;
+}
+
+void Label::setString(std::string_view text) {
+    if (text == text_) {
+        return;
+    }
+    text_ = std::string(text);
+    characters_ = decodeUtf8(text);
+    relayout();
+}
+
+void Label::setFontFile(std::string_view fontFile) {
+    fontFile_ = std::string(fontFile);
+    relayout();
+}
+
+void Label::setFontSize(float size) {
+    fontSize_ = size;
+    relayout();
+}
+
+void Label::setTextColor(Color4B color) {
+    textColor_ = color;
+    requestRedraw();
+}
+
+void Label::setMaxLineWidth(float width) {
+    maxLineWidth_ = width;
+    relayout();
+}
+
+void Label::setAlignment(TextHAlignment horizontal, TextVAlignment vertical) {
+    horizontal_ = horizontal;
+    vertical_ = vertical;
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment alignment) {
+    setAlignment(alignment, vertical_);
+}
+
+void Label::setVerticalAlignment(TextVAlignment alignment) {
+    setAlignment(horizontal_, alignment);
+}
+
+void Label::setDimensions(Size size) {
+    dimensions_ = size;
+    relayout();
+}
+
+void Label::relayout() {
+    layoutScale_ = contentScale();
+    font_ = FontCache::instance().font(fontFile_, fontSize_ * layoutScale_);
+    if (!font_) {
+        layout_ = TextLayout{};
+        layout_.letters.resize(characters_.size());
+        setContentSize(Size());
+        return;
+    }
+    fontGeneration_ = font_->generation();
+    float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
+    layout_ = layoutText(*font_, characters_, wrap * layoutScale_, horizontal_);
+    Size text(layout_.width / layoutScale_, layout_.height / layoutScale_);
+    setContentSize(Size(dimensions_.width > 0 ? dimensions_.width : text.width,
+                        dimensions_.height > 0 ? dimensions_.height : text.height));
+    // Letter sprites already handed out move with their letters and keep their
+    // visibility; those of characters no longer there stay where they were.
+    letters_.resize(std::max(letters_.size(), layout_.letters.size()));
+    for (size_t i = 0; i < layout_.letters.size(); ++i) {
+        if (letters_[i]) {
+            letters_[i]->setPosition(letterPosition(static_cast<int>(i)));
+        }
+    }
+    requestRedraw();
+}
+
+float Label::textTop() const {
+    float box = contentSize().height;
+    float text = layout_.height / layoutScale_;
+    switch (vertical_) {
+    case TextVAlignment::Top:
+        return box;
+    case TextVAlignment::Center:
+        return box - (box - text) / 2;
+    case TextVAlignment::Bottom:
+        return text;
+    }
+    return box;
+}
+
+float Label::horizontalShift() const {
+    float extra = contentSize().width - layout_.width / layoutScale_;
+    switch (horizontal_) {
+    case TextHAlignment::Left:
+        return 0;
+    case TextHAlignment::Center:
+        return extra / 2;
+    case TextHAlignment::Right:
+        return extra;
+    }
+    return 0;
+}
+
+Vec2 Label::letterPosition(int index) const {
+    const LetterPlace& place = layout_.letters[static_cast<size_t>(index)];
+    return {horizontalShift() + place.centreX / layoutScale_,
+            textTop() - place.centreY / layoutScale_};
+}
+
+Sprite* Label::letterAt(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= layout_.letters.size() ||
+        !layout_.letters[static_cast<size_t>(index)].drawn) {
+        return nullptr;
+    }
+    Ref<Sprite>& letter = letters_[static_cast<size_t>(index)];
+    if (!letter) {
+        // A marker without a picture of its own: the label draws the glyph and
+        // skips it while the marker is hidden.
+        letter = Sprite::create();
+        letter->setPosition(letterPosition(index));
+        addChild(letter);
+    }
+    return letter.get();
+}
+
+void Label::draw(Renderer& renderer, const DrawContext& context) {
+    if (!font_ || layout_.glyphs.empty()) {
+        return;
+    }
+    if (font_->generation() != fontGeneration_) {
+        relayout(); // the glyph cache was emptied under us
+    }
+    DrawStyle style;
+    style.color = Color3B{static_cast<uint8_t>(textColor_.r * context.color.r / 255),
+                          static_cast<uint8_t>(textColor_.g * context.color.g / 255),
+                          static_cast<uint8_t>(textColor_.b * context.color.b / 255)};
+    style.opacity = static_cast<uint8_t>(textColor_.a * context.opacity / 255);
+    style.snapToPixel = true;
+    if (style.opacity == 0) {
+        return;
+    }
+    const float unit = 1.f / layoutScale_;
+    const float left = horizontalShift();
+    const float top = textTop();
+    for (const PlacedGlyph& placed : layout_.glyphs) {
+        const Image& image = placed.glyph->image;
+        if (image.empty()) {
+            continue;
+        }
+        auto letter = static_cast<size_t>(placed.letter);
+        if (letter < letters_.size() && letters_[letter] && !letters_[letter]->isVisible()) {
+            continue;
+        }
+        float x = left + (placed.penX + static_cast<float>(placed.glyph->left)) * unit;
+        float y = top - (placed.baseline - static_cast<float>(placed.glyph->top)) * unit;
+        float w = static_cast<float>(image.width()) * unit;
+        float h = static_cast<float>(image.height()) * unit;
+        renderer.drawImage(context.nodeToWorld, image, image.bounds(), Rect(x, y - h, w, h), style);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,82 @@
+// A TrueType label: font file, size in design units (rasterised at size x
+// content scale factor pixels), UTF-8 text, a text colour apart from the node
+// colour (the text colour colours the glyphs, the node colour tints them),
+// optional maximum line width, horizontal and vertical alignment. Glyphs are
+// drawn straight from the font's cache; letter sprites exist only once asked for.
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Node.h"
+#include "engine/text/TextLayout.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Label : public Node {
+public:
+    Label();
+    static Ref<Label> create(std::string_view text, std::string_view fontFile, float fontSize,
+                             float maxLineWidth = 0,
+                             TextHAlignment horizontal = TextHAlignment::Left,
+                             TextVAlignment vertical = TextVAlignment::Top);
+    std::string className() const override { return "Label"; }
+
+    void setString(std::string_view text);
+    const std::string& string() const { return text_; }
+    void setFontFile(std::string_view fontFile);
+    const std::string& fontFile() const { return fontFile_; }
+    void setFontSize(float size);
+    float fontSize() const { return fontSize_; }
+    void setTextColor(Color4B color);
+    Color4B textColor() const { return textColor_; }
+    // 0 keeps every line as long as its text.
+    void setMaxLineWidth(float width);
+    float maxLineWidth() const { return maxLineWidth_; }
+    void setAlignment(TextHAlignment horizontal, TextVAlignment vertical);
+    void setHorizontalAlignment(TextHAlignment alignment);
+    void setVerticalAlignment(TextVAlignment alignment);
+    TextHAlignment horizontalAlignment() const { return horizontal_; }
+    TextVAlignment verticalAlignment() const { return vertical_; }
+    // A fixed box (design units): the width wraps like a maximum line width, the
+    // text is aligned inside the box. Zero in either axis follows the text.
+    void setDimensions(Size size);
+    Size dimensions() const { return dimensions_; }
+
+    // Characters (Unicode code points) of the text, line breaks included.
+    int letterCount() const { return static_cast<int>(layout_.letters.size()); }
+    int lineCount() const { return layout_.lineCount; }
+    // The letter sprite of a drawn character, made on first request and kept as a
+    // child; null for a line break or an index out of range. Hiding it hides the
+    // glyph; its position is the glyph's centre in this label's coordinates.
+    Sprite* letterAt(int index);
+
+    void draw(Renderer& renderer, const DrawContext& context) override;
+
+private:
+    void relayout();
+    Vec2 letterPosition(int index) const;
+    float textTop() const;
+    float horizontalShift() const;
+
+    std::string text_;
+    std::u32string characters_;
+    std::string fontFile_;
+    float fontSize_ = 12;
+    Color4B textColor_ = Color4B(255, 255, 255, 255);
+    float maxLineWidth_ = 0;
+    Size dimensions_;
+    TextHAlignment horizontal_ = TextHAlignment::Left;
+    TextVAlignment vertical_ = TextVAlignment::Top;
+
+    Font* font_ = nullptr; // owned by the FontCache
+    uint64_t fontGeneration_ = 0;
+    float layoutScale_ = 1; // the content scale factor the layout was made at
+    TextLayout layout_;
+    std::vector<Ref<Sprite>> letters_; // by letter index, null until asked for
+};
+
+} // namespace engine
