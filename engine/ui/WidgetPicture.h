@@ -1,0 +1,52 @@
+// The picture a widget shows: a sprite, or a nine-slice once stretching is on,
+// from a sheet frame or a picture file. Not a child node: the widget draws it with
+// its own context, so the picture follows the widget's shown colour and opacity.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/render/NineSlice.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/DrawContext.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Renderer;
+
+enum class ImageSource { File, Frame };
+
+class WidgetPicture {
+public:
+    // False when no such frame or file exists; the picture is then empty.
+    bool load(std::string_view name, ImageSource source);
+    bool empty() const { return !frame_; }
+    const std::string& name() const { return name_; }
+    const Ref<SpriteFrame>& frame() const { return frame_; }
+
+    void setScale9Enabled(bool enabled);
+    bool isScale9Enabled() const { return scale9_; }
+    void setCapInsets(Rect insets);
+    Rect capInsets() const;
+    // The size asked for; shown only while stretching is on.
+    void setPreferredSize(Size size);
+
+    // The picture's own size, or the preferred one while stretched.
+    Size size() const;
+    void draw(Renderer& renderer, const DrawContext& widgetContext) const;
+
+private:
+    void rebuild();
+
+    Ref<SpriteFrame> frame_;
+    std::string name_;
+    Ref<Sprite> sprite_;
+    Ref<NineSlice> slice_;
+    std::optional<Size> preferred_;
+    std::optional<Rect> insets_;
+    bool scale9_ = false;
+};
+
+} // namespace engine
