@@ -25,6 +25,8 @@ void Director::reset() {
         instance_->teardown();
         instance_.reset();
     }
+    // Not in the destructor: at exit the queue may already be gone.
+    MainQueue::instance().clear();
     create();
 }
 
@@ -51,7 +53,6 @@ void Director::teardown() {
     scheduler_.clear();
     auto observer = std::move(sceneObserver_);
     sceneObserver_ = nullptr;
-    MainQueue::instance().clear();
 }
 
 // ---- Scenes
