@@ -1,6 +1,8 @@
 // Value and its ordered dictionary.
 #include "engine/platform/Value.h"
 
+#include "engine/base/Json.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -143,6 +145,36 @@ const Value* Value::find(std::string_view key) const {
 const Value* Value::at(std::size_t index) const {
     const Array* a = std::get_if<Array>(&data_);
     return a && index < a->size() ? &(*a)[index] : nullptr;
+}
+
+std::string Value::toJson() const {
+    switch (type()) {
+    case Type::Null:
+        return "null";
+    case Type::Bool:
+        return asBool() ? "true" : "false";
+    case Type::Int:
+        return std::to_string(asInt());
+    case Type::Real:
+        return jsonNumber(asReal());
+    case Type::String:
+        return jsonQuote(std::get<std::string>(data_));
+    case Type::Array: {
+        std::vector<std::string> elements;
+        for (const Value& element : asArray()) {
+            elements.push_back(element.toJson());
+        }
+        return jsonArray(elements);
+    }
+    case Type::Dictionary: {
+        JsonObjectWriter writer;
+        for (const auto& [key, value] : asDictionary()) {
+            writer.addRaw(key, value.toJson());
+        }
+        return writer.object();
+    }
+    }
+    return "null";
 }
 
 } // namespace engine

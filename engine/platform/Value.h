@@ -100,6 +100,10 @@ public:
     // Array element; null when out of range or not an array.
     const Value* at(std::size_t index) const;
 
+    // JSON text of the value, typed as stored: the headless `settings` command
+    // prints the store this way. Dictionaries keep their order.
+    std::string toJson() const;
+
     bool operator==(const Value& other) const = default;
 
 private:

@@ -66,3 +66,14 @@ TEST(Value, DictionaryKeepsOrderAndComparesWithIt) {
     EXPECT_TRUE(v.isDictionary());
     EXPECT_TRUE(v.find("k")->asBool());
 }
+
+TEST(Value, ToJsonIsTypedAndOrdered) {
+    Value v;
+    v.dictionary().set("sound", Value(false));
+    v.dictionary().set("sessionCount", Value(3));
+    v.dictionary().set("tut_story", Value("a\"b"));
+    v.dictionary().set("ratio", Value(0.5));
+    v.dictionary().set("list", Value(Value::Array{Value(), Value(Value::Dictionary{})}));
+    EXPECT_EQ(v.toJson(), "{\"sound\":false,\"sessionCount\":3,\"tut_story\":\"a\\\"b\","
+                          "\"ratio\":0.5,\"list\":[null,{}]}");
+}
