@@ -1,0 +1,98 @@
+// Story list rules.
+#include "tools/storycheck/ListChecker.h"
+
+#include "tools/storycheck/JsonFile.h"
+#include "tools/storycheck/Markup.h"
+
+#include <set>
+
+namespace velmora::storycheck {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const LIST = "stories/list.json";
+
+bool requireString(const rapidjson::Value& entry, const char* key, int index, Findings& findings) {
+    const auto it = entry.FindMember(key);
+    if (it == entry.MemberEnd()) {
+        findings.push_back({LIST, index, std::string("story has no \"") + key + "\""});
+        return false;
+    }
+    if (!it->value.IsString()) {
+        findings.push_back({LIST, index, std::string("\"") + key + "\" must be a string"});
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> checkStoryList(const fs::path& contentRoot, Findings& findings) {
+    std::vector<std::string> ids;
+    const auto doc = loadJson(contentRoot, LIST, findings);
+    if (!doc) {
+        return ids;
+    }
+    if (!doc->IsArray()) {
+        findings.push_back({LIST, -1, "the root must be an array of stories"});
+        return ids;
+    }
+    std::set<std::string> seen;
+    std::set<std::string> tags;
+    for (rapidjson::SizeType i = 0; i < doc->Size(); ++i) {
+        const int index = static_cast<int>(i);
+        const rapidjson::Value& entry = (*doc)[i];
+        if (!entry.IsObject()) {
+            findings.push_back({LIST, index, "a story entry must be an object"});
+            continue;
+        }
+        requireString(entry, "title", index, findings);
+        requireString(entry, "author", index, findings);
+        const auto tagList = entry.FindMember("tags");
+        bool tagsOk =
+            tagList != entry.MemberEnd() && tagList->value.IsArray() && !tagList->value.Empty();
+        if (tagsOk) {
+            for (const auto& tag : tagList->value.GetArray()) {
+                tagsOk = tagsOk && tag.IsString();
+                if (tag.IsString()) {
+                    tags.insert(tag.GetString());
+                }
+            }
+        }
+        if (!tagsOk) {
+            findings.push_back({LIST, index, "\"tags\" must be a non-empty array of strings"});
+        }
+        if (!requireString(entry, "namespace", index, findings)) {
+            continue;
+        }
+        const std::string id = entry["namespace"].GetString();
+        // The id becomes a folder name, key prefixes and save file names.
+        if (!isPlainName(id)) {
+            findings.push_back(
+                {LIST, index,
+                 "story id \"" + id + "\" may use only letters, digits, \"_\" and \"-\""});
+            continue;
+        }
+        if (!seen.insert(id).second) {
+            findings.push_back({LIST, index, "story id \"" + id + "\" is listed twice"});
+            continue;
+        }
+        for (const char* picture : {"grid.png", "icon.png"}) {
+            const std::string path = "stories/" + id + "/" + picture;
+            if (!fs::is_regular_file(contentRoot / path)) {
+                findings.push_back({LIST, index, "story picture " + path + " is missing"});
+            }
+        }
+        ids.push_back(id);
+    }
+    if (static_cast<int>(tags.size()) > MAX_TAGS) {
+        findings.push_back({LIST, -1,
+                            std::to_string(tags.size()) + " distinct tags; at most " +
+                                std::to_string(MAX_TAGS) + " get a colour of their own"});
+    }
+    return ids;
+}
+
+} // namespace velmora::storycheck

@@ -1,0 +1,20 @@
+// Checks stories/list.json: entries, their keys, story ids, covers and the tag count.
+#pragma once
+
+#include "tools/storycheck/Finding.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velmora::storycheck {
+
+// The tag palette hands out 16 colours; a 17th tag would have none of its own.
+constexpr int MAX_TAGS = 16;
+
+// Appends the list's findings and returns the ids of the stories whose folders
+// can be checked (well-formed, unique ids), in list order.
+std::vector<std::string> checkStoryList(const std::filesystem::path& contentRoot,
+                                        Findings& findings);
+
+} // namespace velmora::storycheck

@@ -1,0 +1,300 @@
+// Script file rules: node types, keys and their JSON types, character ids, the
+// choice as last node, branch files, pictures, emoji and unique line values.
+#include "tools/storycheck/ScriptChecker.h"
+
+#include "tools/storycheck/JsonFile.h"
+#include "tools/storycheck/Markup.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace velmora::storycheck {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const rapidjson::Value* member(const rapidjson::Value& node, const char* key) {
+    const auto it = node.FindMember(key);
+    return it == node.MemberEnd() ? nullptr : &it->value;
+}
+
+std::string quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+int countWords(const std::string& text) {
+    std::istringstream in(text);
+    std::string word;
+    int n = 0;
+    while (in >> word) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+ScriptChecker::ScriptChecker(fs::path contentRoot, std::string storyId)
+    : root_(std::move(contentRoot)), storyId_(std::move(storyId)) {}
+
+std::string ScriptChecker::scriptPath(const std::string& file) const {
+    return "stories/" + storyId_ + "/" + file;
+}
+
+StorySummary ScriptChecker::check(Findings& findings) {
+    queue_.push_back("story.json");
+    files_["story.json"];
+    for (size_t i = 0; i < queue_.size(); ++i) {
+        const std::string file = queue_[i]; // checkFile grows the queue
+        checkFile(file, findings);
+    }
+    reportUnreachable(findings);
+
+    StorySummary summary;
+    summary.storyId = storyId_;
+    summary.files = static_cast<int>(files_.size());
+    for (const auto& [name, facts] : files_) {
+        summary.nodes += facts.nodes;
+        summary.words += facts.words;
+        summary.branchPoints += facts.choices;
+        summary.endings += facts.endsWithChoice ? 0 : 1;
+    }
+    std::set<std::string> onPath;
+    summary.longestReadSeconds = longestPath("story.json", onPath);
+    return summary;
+}
+
+void ScriptChecker::checkFile(const std::string& file, Findings& findings) {
+    const std::string where = scriptPath(file);
+    FileFacts facts;
+    auto doc = loadJson(root_, where, findings);
+    if (doc && !doc->IsArray()) {
+        findings.push_back({where, -1, "the root must be an array of nodes"});
+    }
+    if (doc && doc->IsArray()) {
+        const int count = static_cast<int>(doc->Size());
+        facts.nodes = count;
+        for (int i = 0; i < count; ++i) {
+            checkNode(where, (*doc)[i], i, count - 1, facts, findings);
+        }
+        if (count > 0) {
+            const rapidjson::Value& last = (*doc)[count - 1];
+            const rapidjson::Value* type = last.IsObject() ? member(last, "type") : nullptr;
+            facts.endsWithChoice =
+                type && type->IsString() && std::string(type->GetString()) == "choice";
+        }
+    }
+    for (const std::string& branch : facts.branches) {
+        if (files_.emplace(branch, FileFacts{}).second) {
+            queue_.push_back(branch);
+        }
+    }
+    files_[file] = std::move(facts);
+}
+
+void ScriptChecker::checkNode(const std::string& where, const rapidjson::Value& node, int index,
+                              int last, FileFacts& facts, Findings& findings) {
+    if (!node.IsObject()) {
+        findings.push_back({where, index, "a node must be an object"});
+        return;
+    }
+    const rapidjson::Value* type = member(node, "type");
+    if (!type) {
+        findings.push_back({where, index, "node has no \"type\""});
+        return;
+    }
+    if (!type->IsString()) {
+        findings.push_back({where, index, "\"type\" must be a string"});
+        return;
+    }
+    const std::string kind = type->GetString();
+    if (kind == "choice") {
+        ++facts.choices;
+        if (index != last) {
+            findings.push_back({where, index,
+                                "a choice must be the last node of its file; the "
+                                "nodes after it are never shown"});
+        }
+        checkChoice(where, node, index, facts, findings);
+        return;
+    }
+    checkMessage(where, node, index, facts, findings);
+    if (kind == "announcement") {
+        return;
+    }
+    checkSpeaker(where, node, index, findings);
+    if (kind == "image") {
+        checkPicture(where, node, index, findings);
+    } else {
+        checkLineValue(where, node, index, findings);
+    }
+}
+
+void ScriptChecker::checkChoice(const std::string& where, const rapidjson::Value& node, int index,
+                                FileFacts& facts, Findings& findings) {
+    for (const char* side : {"A", "B"}) {
+        const std::string textKey = std::string("choicetext") + side;
+        const std::string fileKey = std::string("choicefile") + side;
+        const rapidjson::Value* text = member(node, textKey.c_str());
+        if (!text || (text->IsString() && text->GetStringLength() == 0)) {
+            findings.push_back({where, index, "choice has no answer text " + quoted(textKey)});
+        } else if (!text->IsString()) {
+            findings.push_back({where, index, quoted(textKey) + " must be a string"});
+        }
+        const rapidjson::Value* file = member(node, fileKey.c_str());
+        if (!file || (file->IsString() && file->GetStringLength() == 0)) {
+            findings.push_back({where, index, "choice has no branch file " + quoted(fileKey)});
+            continue;
+        }
+        if (!file->IsString()) {
+            findings.push_back({where, index, quoted(fileKey) + " must be a string"});
+            continue;
+        }
+        const std::string name = file->GetString();
+        if (!isContainedFileName(name)) {
+            findings.push_back(
+                {where, index,
+                 "branch file " + quoted(name) + " must name a file inside the story folder"});
+        } else if (!fs::is_regular_file(root_ / scriptPath(name))) {
+            findings.push_back({where, index, "branch file " + quoted(name) + " is missing"});
+        } else {
+            facts.branches.push_back(name);
+        }
+    }
+}
+
+void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Value& node, int index,
+                                 FileFacts& facts, Findings& findings) {
+    const rapidjson::Value* message = member(node, "message");
+    if (!message) {
+        return;
+    }
+    if (!message->IsString()) {
+        findings.push_back({where, index, "\"message\" must be a string"});
+        return;
+    }
+    const rapidjson::Value* type = member(node, "type");
+    if (std::string(type->GetString()) == "image") {
+        return; // a file name, not text
+    }
+    const std::string text = message->GetString();
+    facts.words += countWords(text);
+    const Markup markup = scanMarkup(text);
+    if (markup.unclosedBrace) {
+        findings.push_back({where, index, "\"{\" without a closing \"}\" in the message"});
+    }
+    for (const std::string& name : markup.emoji) {
+        if (!isPlainName(name)) {
+            findings.push_back(
+                {where, index,
+                 "emoji name " + quoted(name) + " may use only letters, digits, \"_\" and \"-\""});
+        } else if (!fs::is_regular_file(root_ / "emoji_64" / (name + ".png"))) {
+            findings.push_back(
+                {where, index,
+                 "emoji " + quoted(name) + " has no picture emoji_64/" + name + ".png"});
+        }
+    }
+}
+
+void ScriptChecker::checkSpeaker(const std::string& where, const rapidjson::Value& node, int index,
+                                 Findings& findings) {
+    if (const rapidjson::Value* id = member(node, "id")) {
+        if (!id->IsInt()) {
+            findings.push_back({where, index, "\"id\" must be an integer"});
+        } else if (id->GetInt() < 0 || id->GetInt() > 5) {
+            findings.push_back(
+                {where, index, "\"id\" " + std::to_string(id->GetInt()) + " is outside 0 to 5"});
+        }
+    }
+    if (const rapidjson::Value* name = member(node, "name"); name && !name->IsString()) {
+        findings.push_back({where, index, "\"name\" must be a string"});
+    }
+}
+
+void ScriptChecker::checkLineValue(const std::string& where, const rapidjson::Value& node,
+                                   int index, Findings& findings) {
+    const rapidjson::Value* line = member(node, "lineValue");
+    if (!line) {
+        findings.push_back({where, index, "text node has no \"lineValue\""});
+        return;
+    }
+    if (!line->IsString()) {
+        findings.push_back({where, index, "\"lineValue\" must be a string holding a number"});
+        return;
+    }
+    const auto value = strictLineValue(line->GetString());
+    if (!value) {
+        findings.push_back(
+            {where, index,
+             "\"lineValue\" " + quoted(line->GetString()) + " is not a decimal integer"});
+        return;
+    }
+    const std::string here = where + ":" + std::to_string(index);
+    const auto [it, fresh] = lineValues_.emplace(*value, here);
+    if (!fresh) {
+        findings.push_back({where, index,
+                            "line value " + std::to_string(*value) + " is already used at " +
+                                it->second + "; reactions need one line value per line"});
+    }
+}
+
+void ScriptChecker::checkPicture(const std::string& where, const rapidjson::Value& node, int index,
+                                 Findings& findings) {
+    const rapidjson::Value* message = member(node, "message");
+    if (!message || !message->IsString() || message->GetStringLength() == 0) {
+        if (!message || message->IsString()) {
+            findings.push_back({where, index, "picture message names no file in \"message\""});
+        }
+        return;
+    }
+    const std::string name = message->GetString();
+    if (!isContainedFileName(name)) {
+        findings.push_back(
+            {where, index,
+             "picture " + quoted(name) + " must name a file inside the story folder"});
+    } else if (!fs::is_regular_file(root_ / scriptPath(name))) {
+        findings.push_back({where, index, "picture " + quoted(name) + " is missing"});
+    }
+}
+
+void ScriptChecker::reportUnreachable(Findings& findings) {
+    const fs::path folder = root_ / "stories" / storyId_;
+    std::error_code error;
+    std::vector<std::string> strays;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_regular_file() || it->path().extension() != ".json") {
+            continue;
+        }
+        const std::string name = it->path().lexically_relative(folder).generic_string();
+        if (!files_.count(name)) {
+            strays.push_back(name);
+        }
+    }
+    std::sort(strays.begin(), strays.end());
+    for (const std::string& name : strays) {
+        findings.push_back({scriptPath(name), -1, "script file is not reachable from story.json"});
+    }
+}
+
+double ScriptChecker::longestPath(const std::string& file, std::set<std::string>& onPath) {
+    if (const auto known = longest_.find(file); known != longest_.end()) {
+        return known->second;
+    }
+    const FileFacts& facts = files_[file];
+    double best = 0;
+    onPath.insert(file);
+    for (const std::string& branch : facts.branches) {
+        // A branch back into the current path loops; count each file once on it.
+        if (!onPath.count(branch)) {
+            best = std::max(best, longestPath(branch, onPath));
+        }
+    }
+    onPath.erase(file);
+    const double total = readingSeconds(facts.nodes, facts.words) + best;
+    longest_[file] = total;
+    return total;
+}
+
+} // namespace velmora::storycheck

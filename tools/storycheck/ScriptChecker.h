@@ -1,0 +1,58 @@
+// Checks one story folder: every script file reachable from story.json, node by
+// node, against the script format, and sums up the story for its author.
+#pragma once
+
+#include "tools/storycheck/Finding.h"
+#include "tools/storycheck/StorySummary.h"
+
+#include <filesystem>
+#include <map>
+#include <rapidjson/document.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velmora::storycheck {
+
+class ScriptChecker {
+public:
+    ScriptChecker(std::filesystem::path contentRoot, std::string storyId);
+
+    // Appends this story's findings and returns its summary.
+    StorySummary check(Findings& findings);
+
+private:
+    struct FileFacts {
+        int nodes = 0;
+        int words = 0;
+        int choices = 0;
+        bool endsWithChoice = false;
+        std::vector<std::string> branches; // branch files that exist
+    };
+
+    std::string scriptPath(const std::string& file) const;
+    void checkFile(const std::string& file, Findings& findings);
+    void checkNode(const std::string& file, const rapidjson::Value& node, int index, int last,
+                   FileFacts& facts, Findings& findings);
+    void checkChoice(const std::string& where, const rapidjson::Value& node, int index,
+                     FileFacts& facts, Findings& findings);
+    void checkMessage(const std::string& where, const rapidjson::Value& node, int index,
+                      FileFacts& facts, Findings& findings);
+    void checkSpeaker(const std::string& where, const rapidjson::Value& node, int index,
+                      Findings& findings);
+    void checkLineValue(const std::string& where, const rapidjson::Value& node, int index,
+                        Findings& findings);
+    void checkPicture(const std::string& where, const rapidjson::Value& node, int index,
+                      Findings& findings);
+    void reportUnreachable(Findings& findings);
+    double longestPath(const std::string& file, std::set<std::string>& onPath);
+
+    std::filesystem::path root_;
+    std::string storyId_;
+    std::map<std::string, FileFacts> files_; // reached files, by name in the story folder
+    std::vector<std::string> queue_;
+    std::map<long long, std::string> lineValues_; // value -> "FILE:NODE" of its first use
+    std::map<std::string, double> longest_;
+};
+
+} // namespace velmora::storycheck
