@@ -1,0 +1,173 @@
+// TrueType labels: wrapping, line breaks, alignment, content size, letter
+// indices over multi-byte characters, hidden letters and the font fallback.
+#include "engine/text/Label.h"
+#include "engine/render/Pixel.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/Utf8.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+const char* const FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class LabelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::reset();
+        Director::instance().setContentScaleFactor(1);
+    }
+    void TearDown() override { Director::reset(); }
+
+    float lineHeight(float size) { return FontCache::instance().font(FONT, size)->lineHeight(); }
+
+    // Ink (alpha) in a design-unit box of a label drawn at one pixel per unit.
+    static int inkAround(Label& label, Vec2 centre, float half) {
+        Renderer renderer;
+        Size size = label.contentSize();
+        int w = static_cast<int>(size.width) + 2, h = static_cast<int>(size.height) + 2;
+        renderer.beginFrame(w, h, Color4B(0, 0, 0, 0));
+        renderer.setDesignSize(Size(static_cast<float>(w), static_cast<float>(h)));
+        label.setAnchorPoint(Vec2(0, 0));
+        label.setPosition(0, 0);
+        label.visit(renderer, DrawContext{});
+        int ink = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                float dx = x + 0.5f - centre.x, dy = (h - y - 0.5f) - centre.y;
+                if (std::abs(dx) <= half && std::abs(dy) <= half) {
+                    ink += static_cast<int>(pixel::alpha(renderer.frameBuffer().pixel(x, y)));
+                }
+            }
+        }
+        return ink;
+    }
+};
+
+} // namespace
+
+TEST(TextUtf8, InvalidSequencesBecomeReplacementCharacters) {
+    struct Case {
+        std::string bytes;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {"a\xc3\xa9z", U"a\u00e9z"},
+        {"\xe2\x80\x9cq\xe2\x80\x9d", U"\u201cq\u201d"},
+        {"\xf0\x9f\x98\x80", U"\U0001F600"},
+        {"a\xff", U"a\uFFFD"},
+        {"\xc3", U"\uFFFD"},                     // truncated at the very end
+        {"\xe2\x80", U"\uFFFD"},                 // truncated three-byte form
+        {"\xc0\xaf", U"\uFFFD\uFFFD"},           // overlong
+        {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"}, // surrogate
+        {"\xe2\x28\xa1", U"\uFFFD(\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeUtf8(c.bytes), c.expected) << c.bytes;
+    }
+    EXPECT_EQ(encodeUtf8(U"a\u00e9\U0001F600"), "a\xc3\xa9\xf0\x9f\x98\x80");
+}
+
+TEST_F(LabelTest, LineBreaksAndContentSize) {
+    Ref<Label> one = Label::create("Hello", FONT, 20);
+    Ref<Label> three = Label::create("Hello\nHello world\n", FONT, 20);
+    EXPECT_EQ(one->lineCount(), 1);
+    EXPECT_EQ(three->lineCount(), 3);
+    EXPECT_FLOAT_EQ(three->contentSize().height, 3 * lineHeight(20));
+    EXPECT_GT(three->contentSize().width, one->contentSize().width) << "the widest line";
+    EXPECT_EQ(Label::create("", FONT, 20)->contentSize(), Size());
+}
+
+TEST_F(LabelTest, WrapsAtSpacesWithinTheMaximumWidth) {
+    const float width = Label::create("alpha beta", FONT, 20)->contentSize().width;
+    Ref<Label> label = Label::create("alpha beta alpha beta alpha", FONT, 20, width + 1);
+    EXPECT_EQ(label->lineCount(), 3);
+    EXPECT_LE(label->contentSize().width, width + 1);
+    // The second line starts with the third word.
+    EXPECT_LT(label->letterAt(11)->positionX(), label->letterAt(10)->positionX());
+    EXPECT_LT(label->letterAt(11)->positionY(), label->letterAt(0)->positionY());
+
+    label->setMaxLineWidth(0);
+    EXPECT_EQ(label->lineCount(), 1) << "changing the width lays the text out again";
+}
+
+TEST_F(LabelTest, AWordLongerThanTheLineBreaksBetweenLetters) {
+    const float w = Label::create("WWW", FONT, 20)->contentSize().width;
+    Ref<Label> label = Label::create("WWWWWWWWWW", FONT, 20, w + 0.5f);
+    EXPECT_EQ(label->lineCount(), 4);
+    EXPECT_LE(label->contentSize().width, w + 0.5f);
+}
+
+TEST_F(LabelTest, AlignsShortLinesInsideTheWidestOne) {
+    struct Case {
+        TextHAlignment alignment;
+        float expectedFraction; // where the short line's centre sits in the width
+    };
+    for (Case c : {Case{TextHAlignment::Left, 0}, Case{TextHAlignment::Center, 0.5f},
+                   Case{TextHAlignment::Right, 1}}) {
+        Ref<Label> label = Label::create("i\nmmmmmmmm", FONT, 20, 0, c.alignment);
+        float width = label->contentSize().width;
+        float x = label->letterAt(0)->positionX();
+        float half = Label::create("i", FONT, 20)->contentSize().width / 2;
+        EXPECT_NEAR(x, half + c.expectedFraction * (width - 2 * half), 0.6f);
+    }
+}
+
+TEST_F(LabelTest, LetterIndicesCountCharactersNotBytes) {
+    // "Café “W”": the W is character 6 however many bytes the accents take.
+    Ref<Label> label = Label::create("Caf\xc3\xa9 \xe2\x80\x9cW\xe2\x80\x9d\nx", FONT, 30);
+    EXPECT_EQ(label->letterCount(), 10);
+    ASSERT_TRUE(label->letterAt(6));
+    EXPECT_FALSE(label->letterAt(8)) << "a line break has no letter";
+    EXPECT_FALSE(label->letterAt(10)) << "past the end";
+    EXPECT_FALSE(label->letterAt(-1));
+
+    Vec2 w = label->letterAt(6)->position();
+    int before = inkAround(*label, w, 6);
+    int neighbours = inkAround(*label, label->letterAt(3)->position(), 5);
+    EXPECT_GT(before, 2000);
+    label->letterAt(6)->setVisible(false);
+    EXPECT_LT(inkAround(*label, w, 6), before / 20) << "the hidden W leaves its gap";
+    EXPECT_EQ(inkAround(*label, label->letterAt(3)->position(), 5), neighbours)
+        << "and hides no other letter";
+}
+
+TEST_F(LabelTest, LetterSpritesSurviveANewLayout) {
+    Ref<Label> label = Label::create("one two three", FONT, 20);
+    Sprite* letter = label->letterAt(8);
+    letter->setVisible(false);
+    Vec2 before = letter->position();
+    label->setMaxLineWidth(label->contentSize().width / 2);
+    EXPECT_EQ(label->letterAt(8), letter);
+    EXPECT_FALSE(letter->isVisible());
+    EXPECT_NE(letter->position(), before);
+    EXPECT_EQ(label->childCount(), 1u) << "only the letter asked for exists";
+}
+
+TEST_F(LabelTest, InvalidTextAndMissingFontsStillDraw) {
+    Ref<Label> label = Label::create("ok\xff\xe2\x80", "fonts/NoSuchFont.ttf", 20);
+    EXPECT_EQ(label->letterCount(), 4);
+    EXPECT_GT(label->contentSize().width, 0) << "the default face stands in";
+    EXPECT_GT(inkAround(*label, label->letterAt(2)->position(), 6), 0);
+}
+
+TEST_F(LabelTest, GlyphsAreRasterisedOncePerFontSizeAndCharacter) {
+    Label::create("cache me", FONT, 17);
+    uint64_t misses = FontCache::instance().glyphMisses();
+    Label::create("me cache", FONT, 17);
+    EXPECT_EQ(FontCache::instance().glyphMisses(), misses);
+    Label::create("me cache", FONT, 18);
+    EXPECT_GT(FontCache::instance().glyphMisses(), misses) << "another size, other glyphs";
+}
+
+TEST_F(LabelTest, SizeIsRasterisedAtTheContentScale) {
+    Ref<Label> normal = Label::create("Scale", FONT, 20);
+    Director::instance().setContentScaleFactor(2);
+    Ref<Label> sharp = Label::create("Scale", FONT, 20);
+    EXPECT_NEAR(sharp->contentSize().width, normal->contentSize().width, 1);
+    EXPECT_NEAR(sharp->contentSize().height, normal->contentSize().height, 1);
+}
