@@ -23,37 +23,6 @@
 
 namespace {
 
-std::string valueToJson(const engine::Value& value) {
-    using Type = engine::Value::Type;
-    switch (value.type()) {
-    case Type::Null:
-        return "null";
-    case Type::Bool:
-        return value.asBool() ? "true" : "false";
-    case Type::Int:
-        return std::to_string(value.asInt());
-    case Type::Real:
-        return engine::jsonNumber(value.asReal());
-    case Type::String:
-        return engine::jsonQuote(value.asString());
-    case Type::Array: {
-        std::vector<std::string> elements;
-        for (const engine::Value& element : value.asArray()) {
-            elements.push_back(valueToJson(element));
-        }
-        return engine::jsonArray(elements);
-    }
-    case Type::Dictionary: {
-        engine::JsonObjectWriter object;
-        for (const auto& [key, element] : value.asDictionary()) {
-            object.addRaw(key, valueToJson(element));
-        }
-        return object.object();
-    }
-    }
-    return "null";
-}
-
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -70,7 +39,7 @@ std::string saveFileJson(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     if (extension == ".plist") {
         if (auto value = engine::readPropertyListFile(path.string())) {
-            return valueToJson(*value);
+            return value->toJson();
         }
     }
     auto text = readWholeFile(path);
@@ -87,7 +56,7 @@ std::string saveFileJson(const std::filesystem::path& path) {
 std::string settingsJson() {
     engine::JsonObjectWriter object;
     for (const auto& [key, value] : engine::Settings::instance().entries()) {
-        object.addRaw(key, valueToJson(value));
+        object.addRaw(key, value.toJson());
     }
     return object.object();
 }
