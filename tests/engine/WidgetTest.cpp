@@ -1,0 +1,139 @@
+// Widget touch semantics: who claims a touch, the phases and clicks reported,
+// the sender, swallowing, and the button's title.
+#include "WidgetTestStage.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace engine::testing;
+
+namespace {
+
+// A 100 x 100 widget centred at (200, 200) on a running scene.
+template <class W> Ref<W> placed(WidgetTestStage& stage) {
+    Ref<W> widget = W::create();
+    widget->setContentSize({100, 100});
+    widget->setPosition(200, 200);
+    stage.scene->addChild(widget);
+    return widget;
+}
+
+} // namespace
+
+TEST(Widget, ImageTouchesOnlyOnceEnabledButtonFromCreation) {
+    WidgetTestStage stage;
+    Ref<ImageView> image = placed<ImageView>(stage);
+    Ref<Button> button = placed<Button>(stage);
+    button->setPositionX(500);
+    TouchRecord imageRecord, buttonRecord;
+    imageRecord.attach(*image);
+    buttonRecord.attach(*button);
+
+    stage.tap(200, 200);
+    stage.tap(500, 200);
+    EXPECT_EQ(imageRecord.log, "");
+    EXPECT_EQ(buttonRecord.log, "BEc");
+
+    image->setTouchEnabled(true);
+    stage.tap(151, 249); // edges count as inside
+    stage.tap(260, 200); // outside
+    EXPECT_EQ(imageRecord.log, "BEc");
+    for (Widget* sender : imageRecord.senders) {
+        EXPECT_EQ(sender, image.get());
+    }
+
+    image->setTouchEnabled(false);
+    stage.tap(200, 200);
+    EXPECT_EQ(imageRecord.log, "BEc");
+}
+
+TEST(Widget, TouchEndingOutsideArrivesCancelledWithoutClick) {
+    WidgetTestStage stage;
+    Ref<Button> button = placed<Button>(stage);
+    TouchRecord record;
+    record.attach(*button);
+
+    stage.down(200, 200);
+    stage.move(400, 200);
+    EXPECT_EQ(button->touchMovePosition(), Vec2(400, 200));
+    stage.up(400, 200);
+    EXPECT_EQ(record.log, "BMC");
+
+    record.log.clear();
+    stage.down(200, 200);
+    stage.move(400, 200);
+    stage.move(210, 190); // back inside before lifting
+    stage.up(210, 190);
+    EXPECT_EQ(record.log, "BMMEc");
+    EXPECT_EQ(button->touchBeganPosition(), Vec2(200, 200));
+    EXPECT_EQ(button->touchEndPosition(), Vec2(210, 190));
+}
+
+TEST(Widget, TopmostClaimerSwallowsUnlessToldNot) {
+    WidgetTestStage stage;
+    Ref<Button> below = placed<Button>(stage);
+    Ref<Button> above = placed<Button>(stage); // added later: drawn on top
+    TouchRecord belowRecord, aboveRecord;
+    belowRecord.attach(*below);
+    aboveRecord.attach(*above);
+
+    stage.tap(200, 200);
+    EXPECT_EQ(aboveRecord.log, "BEc");
+    EXPECT_EQ(belowRecord.log, "");
+
+    above->setSwallowTouches(false);
+    stage.tap(200, 200);
+    EXPECT_EQ(belowRecord.log, "BEc");
+
+    above->setVisible(false);
+    stage.tap(200, 200);
+    EXPECT_EQ(aboveRecord.log, "BEcBEc");
+    EXPECT_EQ(belowRecord.log, "BEcBEc");
+}
+
+TEST(Widget, RemovedAndAddedAgainStillHears) {
+    WidgetTestStage stage;
+    Ref<Button> button = placed<Button>(stage);
+    TouchRecord record;
+    record.attach(*button);
+    button->removeFromParent(); // with cleanup: its listener goes
+    stage.tap(200, 200);
+    stage.scene->addChild(button);
+    stage.tap(200, 200);
+    EXPECT_EQ(record.log, "BEc");
+}
+
+TEST(Widget, CallbackMayRemoveItsOwnWidget) {
+    WidgetTestStage stage;
+    Ref<Button> button = placed<Button>(stage);
+    bool clicked = false;
+    button->setClickCallback([&clicked](Widget* sender) {
+        clicked = true;
+        sender->removeFromParent();
+    });
+    Button* raw = button.get();
+    button = nullptr; // the scene holds the last reference
+    (void)raw;
+    stage.tap(200, 200);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(stage.scene->childCount(), 0u);
+}
+
+TEST(Widget, ButtonTitleIsMeasuredAndNotAChild) {
+    WidgetTestStage stage;
+    Ref<Button> button = placed<Button>(stage);
+    button->setTitleText("Accept");
+    button->setTitleFontSize(20);
+    float small = button->titleLabel()->contentSize().width;
+    button->setTitleFontSize(40);
+    float large = button->titleLabel()->contentSize().width;
+    EXPECT_GT(small, 0);
+    EXPECT_GT(large, small * 1.5f);
+    EXPECT_EQ(button->titleText(), "Accept");
+    EXPECT_EQ(button->titleFontSize(), 40);
+    EXPECT_EQ(button->childCount(), 0u);
+    EXPECT_EQ(button->titleLabel()->position(), Vec2(50, 50));
+}
