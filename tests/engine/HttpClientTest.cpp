@@ -23,11 +23,10 @@ protected:
         MainQueue::instance().clear();
         EffectsLog::instance().reset();
         EffectsLog::instance().captureForTesting(true);
-        server.server().Post("/echo",
-                             [](const httplib::Request& request, httplib::Response& response) {
-                                 response.status = 201;
-                                 response.set_content("got:" + request.body, "text/plain");
-                             });
+        server.post("/echo", [](const httplib::Request& request, httplib::Response& response) {
+            response.status = 201;
+            response.set_content("got:" + request.body, "text/plain");
+        });
     }
     void TearDown() override {
         client.shutdown();
@@ -93,7 +92,7 @@ TEST_F(HttpClientTest, SendsAndCompletesInTheOrderHandedOver) {
     // overtaken it, were the requests sent in parallel.
     std::promise<void> secondPosted;
     std::shared_future<void> released = secondPosted.get_future().share();
-    server.server().Post("/slow", [released](const httplib::Request&, httplib::Response& response) {
+    server.post("/slow", [released](const httplib::Request&, httplib::Response& response) {
         released.wait();
         response.set_content("first", "text/plain");
     });
@@ -117,8 +116,8 @@ TEST_F(HttpClientTest, SendsAndCompletesInTheOrderHandedOver) {
 TEST_F(HttpClientTest, TimesOutASilentServerAsAFailure) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    server.server().Post(
-        "/hang", [released](const httplib::Request&, httplib::Response&) { released.wait(); });
+    server.post("/hang",
+                [released](const httplib::Request&, httplib::Response&) { released.wait(); });
     server.start();
     client.setTimeouts(1, 0.3);
     std::optional<HttpResponse> answer;
@@ -131,17 +130,14 @@ TEST_F(HttpClientTest, TimesOutASilentServerAsAFailure) {
 }
 
 TEST_F(HttpClientTest, ReportsTransportFailuresAndCapsLargeBodies) {
-    server.server().Post("/huge", [](const httplib::Request&, httplib::Response& response) {
+    server.post("/huge", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(std::string(3 * HttpClient::MAX_BODY_BYTES, 'x'), "text/plain");
     });
-    server.server().Post("/missing", [](const httplib::Request&, httplib::Response& response) {
+    server.post("/missing", [](const httplib::Request&, httplib::Response& response) {
         response.status = 404;
     });
     server.start();
-    HttpTestServer closed;
-    closed.start();
-    std::string refusedUrl = closed.url("/echo");
-    closed.stop();
+    std::string refusedUrl = "http://127.0.0.1:" + std::to_string(unusedLoopbackPort()) + "/";
 
     struct Case {
         std::string url;

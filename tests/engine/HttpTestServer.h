@@ -4,6 +4,11 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,23 +23,31 @@ struct ReceivedRequest {
 
 class HttpTestServer {
 public:
-    HttpTestServer() {
-        server_.set_pre_routing_handler(
-            [this](const httplib::Request& request, httplib::Response&) {
-                std::lock_guard lock(mutex_);
-                received_.push_back({request.method, request.path, request.body, request.headers});
-                return httplib::Server::HandlerResponse::Unhandled;
-            });
-    }
     ~HttpTestServer() { stop(); }
 
-    httplib::Server& server() { return server_; }
+    // Records each request before the handler answers it, so the record exists
+    // by the time the client has its response.
+    void post(const std::string& path, httplib::Server::Handler handler) {
+        server_.Post(path, [this, handler = std::move(handler)](const httplib::Request& request,
+                                                                httplib::Response& response) {
+            {
+                std::lock_guard lock(mutex_);
+                received_.push_back({request.method, request.path, request.body, request.headers});
+            }
+            handler(request, response);
+        });
+    }
 
     // Binds before the thread starts, so requests sent right away wait in the
     // listen backlog instead of being refused.
     void start() {
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() is a no-op until the accept loop runs, so a quick test's stop
+        // would otherwise leave the thread listening forever.
+        while (!server_.is_running()) {
+            std::this_thread::yield();
+        }
     }
     void stop() {
         server_.stop();
@@ -57,3 +70,17 @@ private:
     mutable std::mutex mutex_;
     std::vector<ReceivedRequest> received_;
 };
+
+// A loopback port that nothing listens on: bound once by the kernel's choice,
+// then released.
+inline int unusedLoopbackPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
