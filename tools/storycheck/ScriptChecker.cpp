@@ -69,6 +69,7 @@ void ScriptChecker::checkFile(const std::string& file, Findings& findings) {
     const std::string where = scriptPath(file);
     FileFacts facts;
     auto doc = loadJson(root_, where, findings);
+    unreadable_ = unreadable_ || !doc || !doc->IsArray();
     if (doc && !doc->IsArray()) {
         findings.push_back({where, -1, "the root must be an array of nodes"});
     }
@@ -259,6 +260,9 @@ void ScriptChecker::checkPicture(const std::string& where, const rapidjson::Valu
 }
 
 void ScriptChecker::reportUnreachable(Findings& findings) {
+    if (unreadable_) {
+        return; // the files an unreadable script branches to would all look unreachable
+    }
     const fs::path folder = root_ / "stories" / storyId_;
     std::error_code error;
     std::vector<std::string> strays;

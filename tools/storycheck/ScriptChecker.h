@@ -53,6 +53,7 @@ private:
     std::vector<std::string> queue_;
     std::map<long long, std::string> lineValues_; // value -> "FILE:NODE" of its first use
     std::map<std::string, double> longest_;
+    bool unreadable_ = false; // some reached file could not be read, so its branches are unknown
 };
 
 } // namespace velmora::storycheck

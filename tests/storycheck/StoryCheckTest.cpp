@@ -1,0 +1,210 @@
+// The story checker on a valid fixture story with one fault put in per case, on
+// the command line's exit codes, and on the packaged content.
+#include "tools/storycheck/Cli.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using velmora::storycheck::runStorycheck;
+
+namespace {
+
+struct CheckRun {
+    int code;
+    std::vector<std::string> findings; // lines that are not story summaries
+    std::string out;
+};
+
+CheckRun check(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    CheckRun run{runStorycheck(args, out, err), {}, out.str()};
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("tiny: ", 0) != 0) {
+            run.findings.push_back(line);
+        }
+    }
+    return run;
+}
+
+std::string safeName(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
+// A fresh copy of the valid fixture, so each case breaks exactly one thing.
+class Workspace {
+public:
+    Workspace() {
+        root_ = fs::temp_directory_path() /
+                ("storycheck-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "-" + safeName(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        fs::copy(fs::path(VELMORA_TEST_FIXTURES) / "storycheck" / "base", root_,
+                 fs::copy_options::recursive);
+    }
+    ~Workspace() { fs::remove_all(root_); }
+    void put(const std::string& file, const std::optional<std::string>& text) const {
+        if (!text) {
+            fs::remove(root_ / file);
+            return;
+        }
+        std::ofstream(root_ / file, std::ios::binary) << *text;
+    }
+    std::string path() const { return root_.string(); }
+
+private:
+    fs::path root_;
+};
+
+struct BrokenCase {
+    const char* name;
+    const char* file;                // relative to the content folder
+    std::optional<std::string> text; // nothing removes the file
+    const char* finding;
+};
+
+const char* const STORY = "stories/tiny/story.json";
+const char* const LEFT = "stories/tiny/left.json";
+const char* const LIST = "stories/list.json";
+const std::string CHOICE = R"({"type": "choice", "choicetextA": "L", "choicefileA": "left.json",
+                               "choicetextB": "R", "choicefileB": "right.json"})";
+
+std::string story(const std::string& node) {
+    return "[" + node + ", " + CHOICE + "]";
+}
+
+std::string seventeenTags() {
+    std::string tags;
+    for (int i = 0; i < 17; ++i) {
+        tags += (i ? ", \"t" : "\"t") + std::to_string(i) + "\"";
+    }
+    return R"([{"namespace": "tiny", "title": "T", "author": "A", "tags": [)" + tags + "]}]";
+}
+
+const BrokenCase BROKEN[] = {
+    {"InvalidJson", STORY, "[{\"type\": \"text\",}]",
+     "stories/tiny/story.json:-: invalid JSON at line 1: Missing a name for object member."},
+    {"RootNotArray", LEFT, R"({"type": "text"})",
+     "stories/tiny/left.json:-: the root must be an array of nodes"},
+    {"NodeNotObject", LEFT, "[\"hello\"]", "stories/tiny/left.json:0: a node must be an object"},
+    {"NoType", LEFT, R"([{"message": "hi", "lineValue": "2"}])",
+     "stories/tiny/left.json:0: node has no \"type\""},
+    {"TypeNotString", LEFT, R"([{"type": 3, "lineValue": "2"}])",
+     "stories/tiny/left.json:0: \"type\" must be a string"},
+    {"MessageNotString", LEFT, R"([{"type": "text", "message": 5, "lineValue": "2"}])",
+     "stories/tiny/left.json:0: \"message\" must be a string"},
+    {"NameNotString", LEFT, R"([{"type": "text", "name": true, "lineValue": "2"}])",
+     "stories/tiny/left.json:0: \"name\" must be a string"},
+    {"NoLineValue", LEFT, R"([{"type": "narration", "message": "hi"}])",
+     "stories/tiny/left.json:0: text node has no \"lineValue\""},
+    {"LineValueNumber", LEFT, R"([{"type": "text", "lineValue": 2}])",
+     "stories/tiny/left.json:0: \"lineValue\" must be a string holding a number"},
+    {"LineValueNotDecimal", LEFT, R"([{"type": "text", "lineValue": "12abc"}])",
+     "stories/tiny/left.json:0: \"lineValue\" \"12abc\" is not a decimal integer"},
+    // "01" and "1" are both line 1 to the reader, so their reactions would mix.
+    {"DuplicateLineValue", LEFT, R"([{"type": "text", "lineValue": "01"}])",
+     "stories/tiny/left.json:0: line value 1 is already used at stories/tiny/story.json:1; "
+     "reactions need one line value per line"},
+    {"IdOutOfRange", LEFT, R"([{"type": "text", "id": 6, "lineValue": "2"}])",
+     "stories/tiny/left.json:0: \"id\" 6 is outside 0 to 5"},
+    {"IdNegative", LEFT, R"([{"type": "image", "id": -1, "message": "pic.png"}])",
+     "stories/tiny/left.json:0: \"id\" -1 is outside 0 to 5"},
+    {"IdNotInteger", LEFT, R"([{"type": "text", "id": "1", "lineValue": "2"}])",
+     "stories/tiny/left.json:0: \"id\" must be an integer"},
+    {"ChoiceNotLast", STORY, "[" + CHOICE + R"(, {"type": "announcement"}])",
+     "stories/tiny/story.json:0: a choice must be the last node of its file; the nodes after it "
+     "are never shown"},
+    {"ChoiceWithoutAnswer", STORY,
+     R"([{"type": "choice", "choicefileA": "left.json", "choicetextB": "R",
+          "choicefileB": "right.json"}])",
+     "stories/tiny/story.json:0: choice has no answer text \"choicetextA\""},
+    {"BranchFileMissing", LEFT,
+     R"([{"type": "choice", "choicetextA": "L", "choicefileA": "right.json",
+          "choicetextB": "R", "choicefileB": "gone.json"}])",
+     "stories/tiny/left.json:0: branch file \"gone.json\" is missing"},
+    {"BranchFileOutsideStory", LEFT,
+     R"([{"type": "choice", "choicetextA": "L", "choicefileA": "../list.json",
+          "choicetextB": "R", "choicefileB": "right.json"}])",
+     "stories/tiny/left.json:0: branch file \"../list.json\" must name a file inside the story "
+     "folder"},
+    {"UnreachableFile", "stories/tiny/spare.json", "[]",
+     "stories/tiny/spare.json:-: script file is not reachable from story.json"},
+    {"PictureMissing", STORY, story(R"({"type": "image", "message": "nope.png"})"),
+     "stories/tiny/story.json:0: picture \"nope.png\" is missing"},
+    {"PictureWithoutFile", STORY, story(R"({"type": "image", "id": 2})"),
+     "stories/tiny/story.json:0: picture message names no file in \"message\""},
+    {"EmojiMissing", STORY, story(R"({"type": "announcement", "message": "a {unicorn} b"})"),
+     "stories/tiny/story.json:0: emoji \"unicorn\" has no picture emoji_64/unicorn.png"},
+    {"EmojiNameUnsafe", STORY, story(R"({"type": "announcement", "message": "{../x}"})"),
+     "stories/tiny/story.json:0: emoji name \"../x\" may use only letters, digits, \"_\" and "
+     "\"-\""},
+    {"UnclosedBrace", STORY, story(R"({"type": "announcement", "message": "oops {smile"})"),
+     "stories/tiny/story.json:0: \"{\" without a closing \"}\" in the message"},
+    {"ListNotArray", LIST, R"({"namespace": "tiny"})",
+     "stories/list.json:-: the root must be an array of stories"},
+    {"ListMissing", LIST, std::nullopt, "stories/list.json:-: file is missing or unreadable"},
+    {"StoryIdUnsafe", LIST, R"([{"namespace": "a/b", "title": "T", "author": "A", "tags": ["x"]}])",
+     "stories/list.json:0: story id \"a/b\" may use only letters, digits, \"_\" and \"-\""},
+    {"StoryListedTwice", LIST,
+     R"([{"namespace": "tiny", "title": "T", "author": "A", "tags": ["x"]},
+         {"namespace": "tiny", "title": "T", "author": "A", "tags": ["x"]}])",
+     "stories/list.json:1: story id \"tiny\" is listed twice"},
+    {"TitleMissing", LIST, R"([{"namespace": "tiny", "author": "A", "tags": ["x"]}])",
+     "stories/list.json:0: story has no \"title\""},
+    {"AuthorNotString", LIST,
+     R"([{"namespace": "tiny", "title": "T", "author": 1, "tags": ["x"]}])",
+     "stories/list.json:0: \"author\" must be a string"},
+    {"TagsEmpty", LIST, R"([{"namespace": "tiny", "title": "T", "author": "A", "tags": []}])",
+     "stories/list.json:0: \"tags\" must be a non-empty array of strings"},
+    {"TooManyTags", LIST, seventeenTags(),
+     "stories/list.json:-: 17 distinct tags; at most 16 get a colour of their own"},
+    {"CoverMissing", "stories/tiny/grid.png", std::nullopt,
+     "stories/list.json:0: story picture stories/tiny/grid.png is missing"},
+};
+
+void PrintTo(const BrokenCase& broken, std::ostream* os) {
+    *os << broken.name;
+}
+
+class BrokenContent : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenContent, ReportsExactlyItsOneFinding) {
+    const BrokenCase& broken = GetParam();
+    Workspace content;
+    content.put(broken.file, broken.text);
+    const CheckRun run = check({content.path()});
+    EXPECT_EQ(run.code, 1) << run.out;
+    ASSERT_EQ(run.findings.size(), 1u) << run.out;
+    EXPECT_EQ(run.findings[0], broken.finding);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenContent, ::testing::ValuesIn(BROKEN),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoryCheck, CleanFixturePassesWithItsSummary) {
+    Workspace content;
+    const CheckRun run = check({content.path()});
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_TRUE(run.findings.empty()) << run.out;
+    EXPECT_NE(run.out.find("tiny: 6 nodes in 3 files, 10 words, 1 branch points, 2 endings"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(StoryCheck, UsageErrorsExitWithTwo) {
+    EXPECT_EQ(check({}).code, 2);
+    EXPECT_EQ(check({"/no/such/content/folder"}).code, 2);
+}
+
+TEST(StoryCheck, PackagedContentIsClean) {
+    const CheckRun run = check({VELMORA_CONTENT_DIR});
+    EXPECT_EQ(run.code, 0) << run.out;
+}
+
+} // namespace
