@@ -3,7 +3,9 @@
 #include "engine/scene/Director.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/MainQueue.h"
+#include "engine/render/Pixel.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -179,4 +181,26 @@ TEST_F(DirectorTest, ViewStretchesTheDesignAreaToTheFrame) {
     Vec2 design = v.pixelToDesign({1536, 2048});
     EXPECT_NEAR(design.x, 800, 1e-3);
     EXPECT_NEAR(design.y, 0, 1e-3);
+}
+
+TEST_F(DirectorTest, DrawFrameMapsDesignUnitsToPixelsAndDrawsTheFadeOverlay) {
+    auto view = std::make_unique<View>("t", Size(40, 30));
+    view->setDesignResolution({20, 15}); // two pixels per unit
+    director().setView(std::move(view));
+    auto a = scene("a");
+    a->addChild(LayerColor::create({255, 0, 0, 255}, 10, 5)); // bottom-left corner
+    director().runWithScene(a);
+    Renderer renderer;
+    renderer.beginFrame(40, 30, Color4B(0, 0, 0, 0));
+    director().drawFrame(renderer);
+    const Image& frame = renderer.frameBuffer();
+    EXPECT_EQ(pixel::unpremultiply(frame.pixel(5, 25)), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(pixel::unpremultiply(frame.pixel(5, 15)).a, 0);
+    EXPECT_EQ(pixel::unpremultiply(frame.pixel(25, 25)).a, 0);
+
+    director().replaceScene(scene("b"), 1.0);
+    frames(30); // half way: black, swapped
+    renderer.beginFrame(40, 30, Color4B(0, 0, 0, 0));
+    director().drawFrame(renderer);
+    EXPECT_EQ(pixel::unpremultiply(renderer.frameBuffer().pixel(5, 25)), Color4B(0, 0, 0, 255));
 }
