@@ -4,13 +4,10 @@
 
 #include "engine/base/Json.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/PropertyList.h"
 #include "engine/platform/Settings.h"
-#if __has_include("engine/platform/UrlOpener.h") && __has_include("engine/platform/MessageBox.h")
-#include "engine/platform/MessageBox.h"
 #include "engine/platform/UrlOpener.h"
-#define VELMORA_HAS_PLATFORM_DIALOGS 1
-#endif
 #include "src/core/JsonGuard.h"
 
 #include <SDL.h>
@@ -116,11 +113,7 @@ void copyToDesktopClipboard(const std::string& text) {
 void openFeedbackMail() {
     std::string email =
         engine::Settings::instance().getString("supportEmail", DEFAULT_SUPPORT_EMAIL);
-#ifdef VELMORA_HAS_PLATFORM_DIALOGS
     engine::openUrl("mailto:" + email);
-#else
-    (void)email;
-#endif
 }
 
 std::optional<std::string> writeUserDataExport() {
@@ -140,14 +133,10 @@ std::optional<std::string> writeUserDataExport() {
 }
 
 void exportUserData() {
-#ifdef VELMORA_HAS_PLATFORM_DIALOGS
     if (auto path = writeUserDataExport()) {
         engine::showMessageBox("Your data",
                                "Everything Velmora stores for you was saved to " + *path);
     } else {
         engine::showMessageBox("Your data", "Your data could not be exported.");
     }
-#else
-    writeUserDataExport();
-#endif
 }
