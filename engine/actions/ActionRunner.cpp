@@ -138,11 +138,13 @@ void ActionRunner::update(double dt) {
             continue;
         }
         // The node stays alive while its actions step, even if one removes it.
-        Ref<Node> keep(entries_[e].target);
+        // (A node nobody owns yet, with a count of 0, is not adopted here.)
+        Node* const target = entries_[e].target;
+        Ref<Node> keep = target->referenceCount() > 0 ? Ref<Node>(target) : Ref<Node>();
         std::size_t i = 0;
         while (true) {
             Entry& entry = entries_[e]; // re-read: steps may grow entries_
-            if (entry.target != keep.get() || entry.paused || i >= entry.actions.size()) {
+            if (entry.target != target || entry.paused || i >= entry.actions.size()) {
                 break;
             }
             Ref<Action> action = entry.actions[i];
@@ -152,7 +154,7 @@ void ActionRunner::update(double dt) {
             }
             double over = action->step(dt);
             Entry& after = entries_[e];
-            if (after.target != keep.get()) {
+            if (after.target != target) {
                 break;
             }
             auto& actions = after.actions;
