@@ -5,6 +5,7 @@
 #include "engine/render/Raster.h"
 
 #include "engine/render/Pixel.h"
+#include "engine/render/SpanOps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,9 +58,7 @@ inline uint32_t sampleBilinear(const Image& src, int u, int v, int x0, int x1, i
     int by = std::clamp(sy + 1, y0, y1 - 1);
     const uint32_t* r0 = src.row(ay);
     const uint32_t* r1 = src.row(by);
-    uint32_t top = lerp(r0[ax], r0[bx], wx);
-    uint32_t bottom = lerp(r1[ax], r1[bx], wx);
-    return lerp(top, bottom, wy);
+    return span::bilinear(r0[ax], r0[bx], r1[ax], r1[bx], wx, wy);
 }
 
 inline void put(uint32_t* d, uint32_t s, uint32_t tint, BlendFunc func, bool plain) {
@@ -124,12 +123,9 @@ void blendSpan(uint32_t* dst, int count, uint32_t color, BlendFunc func) {
     if (func.isSourceOver()) {
         uint32_t a = alpha(color);
         if (a == 255) {
-            std::fill(dst, dst + count, color);
+            span::fill(dst, count, color);
         } else if (a != 0) {
-            uint32_t inverse = 255 - a;
-            for (int i = 0; i < count; ++i) {
-                dst[i] = color + scale(dst[i], inverse);
-            }
+            span::overColor(dst, count, color);
         }
         return;
     }
@@ -227,15 +223,7 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             const uint32_t* s = source.row(y - dy) + (r.x - dx);
             uint32_t* d = target.row(y) + r.x;
             if (plain) {
-                for (int i = 0; i < r.width; ++i) {
-                    uint32_t p = s[i];
-                    uint32_t a = alpha(p);
-                    if (a == 255) {
-                        d[i] = p;
-                    } else if (a != 0) {
-                        d[i] = over(p, d[i]);
-                    }
-                }
+                span::overRow(d, s, r.width);
             } else {
                 for (int i = 0; i < r.width; ++i) {
                     put(d + i, s[i], tint, func, false);
@@ -251,7 +239,9 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             int a, b;
             uint32_t w;
         };
-        std::vector<Column> columns(static_cast<size_t>(r.width));
+        // Reused between draws: most of them are small and frequent.
+        thread_local std::vector<Column> columns;
+        columns.resize(static_cast<size_t>(r.width));
         for (int i = 0; i < r.width; ++i) {
             double u = (inv.a * (r.x + i + 0.5) + inv.tx - 0.5) * 65536.0;
             int fu = static_cast<int>(std::floor(u));
@@ -260,24 +250,49 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
                           std::clamp(sx + 1, src.x, src.right() - 1),
                           (static_cast<uint32_t>(fu) >> 8) & 0xFF};
         }
+        // Separable: each source row is interpolated horizontally once into a
+        // row buffer and shared by the destination rows that fall between it
+        // and its neighbour; the vertical mix then runs over whole rows.
+        thread_local std::vector<uint32_t> upper, lower;
+        upper.resize(columns.size());
+        lower.resize(columns.size());
+        int upperRow = -1, lowerRow = -1;
+        auto horizontal = [&](int sy, std::vector<uint32_t>& out) {
+            const uint32_t* s = source.row(sy);
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const Column& c = columns[i];
+                uint32_t p0 = s[c.a], p1 = s[c.b];
+                out[i] = p0 == p1 ? p0 : lerp(p0, p1, c.w);
+            }
+        };
         for (int y = r.y; y < r.bottom(); ++y) {
             double v = (inv.d * (y + 0.5) + inv.ty - 0.5) * 65536.0;
             int fv = static_cast<int>(std::floor(v));
             int sy = fv >> 16;
             uint32_t wy = (static_cast<uint32_t>(fv) >> 8) & 0xFF;
-            const uint32_t* r0 = source.row(std::clamp(sy, src.y, src.bottom() - 1));
-            const uint32_t* r1 = source.row(std::clamp(sy + 1, src.y, src.bottom() - 1));
-            uint32_t* d = target.row(y) + r.x;
-            for (int i = 0; i < r.width; ++i) {
-                const Column& c = columns[i];
-                uint32_t p0 = r0[c.a], p1 = r0[c.b], p2 = r1[c.a], p3 = r1[c.b];
-                uint32_t p;
-                if (p0 == p1 && p2 == p3 && p0 == p2) {
-                    p = p0; // flat areas are the common case inside a picture
+            int y0 = std::clamp(sy, src.y, src.bottom() - 1);
+            int y1 = std::clamp(sy + 1, src.y, src.bottom() - 1);
+            if (upperRow != y0) {
+                if (lowerRow == y0) {
+                    std::swap(upper, lower);
+                    std::swap(upperRow, lowerRow);
                 } else {
-                    p = lerp(lerp(p0, p1, c.w), lerp(p2, p3, c.w), wy);
+                    horizontal(y0, upper);
+                    upperRow = y0;
                 }
-                put(d + i, p, tint, func, plain);
+            }
+            if (lowerRow != y1 && wy != 0) {
+                horizontal(y1, lower);
+                lowerRow = y1;
+            }
+            uint32_t* d = target.row(y) + r.x;
+            if (plain) {
+                span::mixRowsOver(d, upper.data(), lower.data(), r.width, wy);
+            } else {
+                for (int i = 0; i < r.width; ++i) {
+                    uint32_t p = wy == 0 ? upper[i] : lerp(upper[i], lower[i], wy);
+                    put(d + i, p, tint, func, false);
+                }
             }
         }
         return;

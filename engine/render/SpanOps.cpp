@@ -1,0 +1,170 @@
+// SSE2 and portable row loops. The SSE2 arithmetic mirrors Pixel.h exactly:
+// x * m / 255 as (t + (t >> 8)) >> 8 with t = x * m + 128.
+#include "engine/render/SpanOps.h"
+
+#include "engine/render/Pixel.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VELMORA_SSE2 1
+#endif
+
+namespace engine::span {
+
+#if VELMORA_SSE2
+namespace {
+
+// Four pixels over four pixels.
+inline __m128i over4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i c255 = _mm_set1_epi16(255);
+    __m128i slo = _mm_unpacklo_epi8(s, zero);
+    __m128i shi = _mm_unpackhi_epi8(s, zero);
+    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    __m128i ilo = _mm_sub_epi16(c255, alo);
+    __m128i ihi = _mm_sub_epi16(c255, ahi);
+    __m128i dlo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ilo), c128);
+    __m128i dhi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ihi), c128);
+    dlo = _mm_srli_epi16(_mm_add_epi16(dlo, _mm_srli_epi16(dlo, 8)), 8);
+    dhi = _mm_srli_epi16(_mm_add_epi16(dhi, _mm_srli_epi16(dhi, 8)), 8);
+    return _mm_add_epi8(s, _mm_packus_epi16(dlo, dhi));
+}
+
+} // namespace
+#endif
+
+void overRow(uint32_t* dst, const uint32_t* src, int count) {
+    int i = 0;
+#if VELMORA_SSE2
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i a = _mm_and_si128(s, alphaMask);
+        int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask));
+        if (opaque == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        int empty = _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128()));
+        if (empty == 0xFFFF) {
+            continue;
+        }
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, over4(s, _mm_loadu_si128(d)));
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t p = src[i];
+        uint32_t a = pixel::alpha(p);
+        if (a == 255) {
+            dst[i] = p;
+        } else if (a != 0) {
+            dst[i] = pixel::over(p, dst[i]);
+        }
+    }
+}
+
+void overColor(uint32_t* dst, int count, uint32_t color) {
+    int i = 0;
+#if VELMORA_SSE2
+    const __m128i s = _mm_set1_epi32(static_cast<int>(color));
+    for (; i + 4 <= count; i += 4) {
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, over4(s, _mm_loadu_si128(d)));
+    }
+#endif
+    uint32_t inverse = 255 - pixel::alpha(color);
+    for (; i < count; ++i) {
+        dst[i] = color + pixel::scale(dst[i], inverse);
+    }
+}
+
+void fill(uint32_t* dst, int count, uint32_t color) {
+    int i = 0;
+#if VELMORA_SSE2
+    const __m128i c = _mm_set1_epi32(static_cast<int>(color));
+    for (; i + 8 <= count; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), c);
+    }
+#endif
+    std::fill(dst + i, dst + count, color);
+}
+
+void mixRowsOver(uint32_t* dst, const uint32_t* upper, const uint32_t* lower, int count,
+                 uint32_t wy) {
+    int i = 0;
+    if (wy == 0) {
+        overRow(dst, upper, count);
+        return;
+    }
+#if VELMORA_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wLower = _mm_set1_epi16(static_cast<short>(wy));
+    const __m128i wUpper = _mm_set1_epi16(static_cast<short>(256 - wy));
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        __m128i lo =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), wUpper),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wLower)),
+                           8);
+        __m128i hi =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), wUpper),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wLower)),
+                           8);
+        __m128i s = _mm_packus_epi16(lo, hi);
+        __m128i alpha = _mm_and_si128(s, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) {
+            continue;
+        }
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(d, s);
+        } else {
+            _mm_storeu_si128(d, over4(s, _mm_loadu_si128(d)));
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t p = pixel::lerp(upper[i], lower[i], wy);
+        if (pixel::alpha(p) != 0) {
+            dst[i] = pixel::over(p, dst[i]);
+        }
+    }
+}
+
+uint32_t bilinear(uint32_t topA, uint32_t topB, uint32_t bottomA, uint32_t bottomB, uint32_t wx,
+                  uint32_t wy) {
+#if VELMORA_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    // Lanes 0-3 hold pixel a, lanes 4-7 pixel b.
+    __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(topA)),
+                                                       _mm_cvtsi32_si128(static_cast<int>(topB))),
+                                    zero);
+    __m128i bottom =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(bottomA)),
+                                             _mm_cvtsi32_si128(static_cast<int>(bottomB))),
+                          zero);
+    __m128i v = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - wy))),
+                      _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(wy)))),
+        8);
+    __m128i weights = _mm_set_epi16(static_cast<short>(wx), static_cast<short>(wx),
+                                    static_cast<short>(wx), static_cast<short>(wx),
+                                    static_cast<short>(256 - wx), static_cast<short>(256 - wx),
+                                    static_cast<short>(256 - wx), static_cast<short>(256 - wx));
+    __m128i h = _mm_mullo_epi16(v, weights);
+    h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(h, zero)));
+#else
+    return pixel::lerp(pixel::lerp(topA, topB, wx), pixel::lerp(bottomA, bottomB, wx), wy);
+#endif
+}
+
+} // namespace engine::span

@@ -1,0 +1,25 @@
+// The row loops every draw ends in: copy-blend a row of premultiplied pixels,
+// fill or blend a row with one colour, and the bilinear sample of one pixel.
+// SSE2 versions where the target has it (every x86-64), plain ones elsewhere;
+// the bilinear sample may differ from the plain one by one level per channel.
+#pragma once
+
+#include <cstdint>
+
+namespace engine::span {
+
+// dst = src over dst, for `count` pixels.
+void overRow(uint32_t* dst, const uint32_t* src, int count);
+// dst = color over dst.
+void overColor(uint32_t* dst, int count, uint32_t color);
+void fill(uint32_t* dst, int count, uint32_t color);
+// The rows `upper` and `lower` mixed with weight wy (0..255 towards `lower`),
+// then drawn over dst: the vertical half of a separable bilinear scale.
+void mixRowsOver(uint32_t* dst, const uint32_t* upper, const uint32_t* lower, int count,
+                 uint32_t wy);
+// Bilinear blend of the 2 x 2 block whose top pair is at `top` (pixels a, b)
+// and bottom pair at `bottom`, weights 0..255 towards b and towards the bottom.
+uint32_t bilinear(uint32_t topA, uint32_t topB, uint32_t bottomA, uint32_t bottomB, uint32_t wx,
+                  uint32_t wy);
+
+} // namespace engine::span
