@@ -22,13 +22,10 @@ void VelGame::destroyInstance() {
     s_VelGame = nullptr;
 }
 
-VelGame::~VelGame() {
-    // A flush still pending must not fire on a dead target; the store keeps its
-    // unwritten changes for the final flush at the end of the app.
-    if (engine::Director* director = engine::Director::existing()) {
-        director->scheduler().unscheduleAll(this);
-    }
-}
+// A pending flush needs no cancelling: the scheduler watches its targets' life
+// tokens and drops timers of a dead one. Touching the director here could reach
+// it after its own static teardown at exit.
+VelGame::~VelGame() = default;
 
 bool VelGame::init(int osCode, int type, float layoutScale, bool highResolution) {
     screenType = type;

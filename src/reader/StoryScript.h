@@ -36,6 +36,9 @@ public:
     // Node `index` decoded for display; an index outside the file gives a node
     // marked NotAnObject, so a caller never reads outside the document.
     ScriptNode node(int index) const;
+    // The parsed file itself, for readers that need more than the decoded nodes;
+    // always an array (empty after a failed load).
+    const rapidjson::Document& document() const { return doc_; }
     // The node's "type" string, empty when absent or not a string.
     std::string_view nodeType(int index) const;
     // Byte length of the node's "message", 0 when absent (automatic play pacing).

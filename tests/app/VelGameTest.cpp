@@ -107,3 +107,11 @@ TEST_F(VelGameTest, PopulateTagsReadsTheStoryList) {
     EXPECT_EQ(game().tagColors.at("drama"), TAG_COLORS[2]);
     EXPECT_EQ(game().tagColors.count("Bad"), 0u) << "skipped stories add no tags";
 }
+
+TEST_F(VelGameTest, APendingFlushDiesWithTheSingleton) {
+    game().init(0, 4, 1.0f, false);
+    game().setSoundEnabled(false);
+    VelGame::destroyInstance();
+    advance(3);
+    EXPECT_EQ(flushes, 0);
+}
