@@ -16,6 +16,8 @@ enum class ScriptLoadStatus { Ok, UnsafeId, Missing, Unparsable, NotArray };
 
 class StoryScript {
 public:
+    StoryScript() { doc_.SetArray(); }
+
     // "stories/" + id + "/" + file, or nothing when the id is not a safe name.
     static std::optional<std::string> scriptPath(std::string_view storyId, std::string_view file);
     // True when the id is safe and "stories/ID/story.json" exists in the content.
