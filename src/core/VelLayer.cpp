@@ -16,6 +16,13 @@ VelLayer::VelLayer() {
 }
 
 VelLayer::~VelLayer() {
+    // The touch listener has a fixed priority, so node teardown does not drop it;
+    // a layer destroyed without leaving the stage must not leave it behind.
+    if (touchListener && touchListener->isRegistered()) {
+        if (engine::Director* director = engine::Director::existing()) {
+            director->eventDispatcher().removeListener(touchListener.get());
+        }
+    }
     clickables.clear();
     eventRoot = nullptr;
 }
