@@ -3,20 +3,32 @@
 
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 namespace {
 
+// The box of `size` under `t`; unrotated nodes, nearly all of a column, take the
+// short way, since this runs for every child in every frame.
+Rect boxUnder(const AffineTransform& t, Size size) {
+    if (t.b == 0 && t.c == 0) {
+        float x0 = t.tx, x1 = t.tx + t.a * size.width;
+        float y0 = t.ty, y1 = t.ty + t.d * size.height;
+        return {std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    }
+    return t.applyToRect({0, 0, size.width, size.height});
+}
+
 // A child's box together with its own children's: bubble names hang below the
 // bubble and must still draw when only they reach into the view.
 Rect reachOf(const Node& child) {
-    Rect box = child.boundingBox();
-    if (child.childCount() == 0) {
-        return box;
-    }
     AffineTransform toParent = child.nodeToParentTransform();
+    Rect box = boxUnder(toParent, child.contentSize());
     for (const Ref<Node>& grandchild : child.children()) {
-        box = box.unionWith(toParent.applyToRect(grandchild->boundingBox()));
+        box = box.unionWith(boxUnder(grandchild->nodeToParentTransform().concat(toParent),
+                                     grandchild->contentSize()));
     }
     return box;
 }
