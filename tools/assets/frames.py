@@ -2,11 +2,12 @@
 each painter draws in those units, so w1600 gets the same art at twice the
 pixels. Geometry notes say which layout numbers a frame is made to fit."""
 
-import math
+import cairo
 
 import icons
-from draw import (BUBBLE_COLORS, GREY, INK, LILAC, LILAC_DEEP, PURPLE, PURPLE_DARK, PURPLE_LIGHT, WHITE,
-                  circle, mix, pill_button, render, rgb, rounded_rect, text_centered, text_left, vgradient)
+from draw import (LILAC, LILAC_DEEP, PURPLE, PURPLE_DARK, PURPLE_LIGHT, WHITE,
+                  circle, font, mix, pill_button, render, rgb, rounded_rect, text_centered, text_left, text_width,
+                  vgradient)
 
 SOFT = (0, 3, 5, 0.28)  # the shadow most raised shapes cast
 FACEBOOK = (59, 89, 152)
@@ -30,7 +31,10 @@ def nav_bar(ctx):
 
 
 def bottom_bar(ctx):
-    ctx.set_source(vgradient(0, 12, (30, 24, 80), (30, 24, 80), 0.0, 0.16))
+    shade = cairo.LinearGradient(0, 0, 0, 12)
+    for t, a in ((0, 0.0), (0.5, 0.025), (0.8, 0.06), (1, 0.1)):
+        shade.add_color_stop_rgba(t, 0.12, 0.09, 0.31, a)
+    ctx.set_source(shade)
     ctx.rectangle(0, 0, 60, 12)
     ctx.fill()
     ctx.set_source_rgba(*rgb(WHITE))
@@ -83,8 +87,13 @@ def round_control(draw_icon, active=False):
 
 def aa(size_a, size_b):
     def draw_icon(ctx, cx, cy, color):
-        text_left(ctx, "A", cx - 21, cy + 2, size_a, color)
-        text_left(ctx, "a", cx + 2, cy + 5, size_b, color)
+        font(ctx, size_a)
+        wa = text_width(ctx, "A")
+        font(ctx, size_b)
+        wb = text_width(ctx, "a")
+        x = cx - (wa + wb) / 2
+        text_left(ctx, "A", x, cy + 1, size_a, color)
+        text_left(ctx, "a", x + wa, cy + 1 + (size_a - size_b) * 0.3, size_b, color)
     return draw_icon
 
 
@@ -202,15 +211,13 @@ def progress_dot(ctx):
 
 def side_menu(ctx):
     # 60 x 60 nine-slice; the shadow falls to the left, outside the panel's body.
-    g = vgradient(0, 1, WHITE, WHITE)
-    import cairo
     lg = cairo.LinearGradient(0, 0, 16, 0)
     lg.add_color_stop_rgba(0, 0.12, 0.09, 0.3, 0.0)
     lg.add_color_stop_rgba(1, 0.12, 0.09, 0.3, 0.22)
     ctx.set_source(lg)
     ctx.rectangle(0, 0, 16, 60)
     ctx.fill()
-    ctx.set_source(g)
+    ctx.set_source_rgba(*rgb(WHITE))
     ctx.rectangle(16, 0, 44, 60)
     ctx.fill()
 

@@ -20,6 +20,7 @@ sys.path.insert(0, HERE)
 import art  # noqa: E402
 import emoji  # noqa: E402
 import frames  # noqa: E402
+import mockups  # noqa: E402
 import pictures  # noqa: E402
 import sheets  # noqa: E402
 import sounds  # noqa: E402
@@ -150,6 +151,9 @@ def main():
     for part in args.only.split(","):
         PARTS[part](rendered)
     if args.contact and rendered:
+        if all(k in rendered for k in ("w800", "shared")):
+            rendered["mock-ups (w800 frames, half size)"] = mockups.all_mockups(
+                rendered["w800"], rendered["shared"], STORY_ORDER, rendered["w800"])
         contact_sheet(rendered, args.contact)
         print(f"contact sheet: {args.contact}")
 

@@ -53,7 +53,7 @@ def moon(ctx, cx, cy, s, color):
     ctx.save()
     circle(ctx, cx, cy, 0.32 * s)
     circle(ctx, cx + 0.18 * s, cy - 0.14 * s, 0.27 * s)
-    ctx.set_fill_rule(0 if False else 1)  # even-odd cuts the crescent
+    ctx.set_fill_rule(1)  # even-odd: the second disc cuts the crescent
     ctx.set_source_rgba(*rgb(color))
     ctx.clip()
     circle(ctx, cx, cy, 0.32 * s)

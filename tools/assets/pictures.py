@@ -2,11 +2,10 @@
 the catalogue card, the dialog panel and close button, the help page, and the
 round mask."""
 
-import cairo
 from PIL import Image, ImageDraw, ImageFilter
 
 import icons
-from draw import (INK, LILAC, LILAC_DEEP, PURPLE, PURPLE_LIGHT, WHITE, circle, pill_button, render, rgb,
+from draw import (INK, LILAC, PURPLE, PURPLE_LIGHT, WHITE, circle, pill_button, render, rgb,
                   rounded_rect, text_centered, text_left, vgradient)
 
 SOFT = (0, 3, 6, 0.26)
@@ -42,7 +41,6 @@ def dialog_panel(ctx):
     rounded_rect(ctx, 0, 0, 150, 150, 44)
     ctx.set_source_rgba(*rgb(WHITE))
     ctx.fill()
-    rounded_rect(ctx, 0, 0, 150, 14, 7)
 
 
 def dialog_close(ctx):

@@ -1,12 +1,13 @@
 """Short interface sounds synthesised with sox and encoded with lame. Every
-effect starts and ends with a fade (no clicks) and is peak-normalised to the
-same level before encoding."""
+effect starts and ends with a fade (no clicks) and is brought to the same RMS
+loudness, with its peak kept below -1 dBFS, before encoding."""
 
 import os
 import subprocess
 import tempfile
 
-LEVEL_DB = "-5"
+TARGET_RMS_DB = -17.0
+PEAK_CEILING_DB = -1.0
 
 # name -> sox effect chain after "sox -n -r 44100 -c 1 out.wav"
 SOUNDS = {
@@ -22,6 +23,17 @@ SOUNDS = {
 }
 
 
+def levels(path):
+    """(peak dB, RMS dB) of a file, from sox's stats effect."""
+    report = subprocess.run(["sox", path, "-n", "stats"], capture_output=True, text=True, check=True).stderr
+    values = {}
+    for line in report.splitlines():
+        parts = line.rsplit(None, 1)
+        if len(parts) == 2:
+            values[parts[0].strip()] = parts[1]
+    return float(values["Pk lev dB"]), float(values["RMS lev dB"])
+
+
 def make_all(out_dir):
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
@@ -29,7 +41,9 @@ def make_all(out_dir):
             raw = os.path.join(tmp, name + "-raw.wav")
             wav = os.path.join(tmp, name + ".wav")
             subprocess.run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", raw, *effects.split()], check=True)
-            # Pad with silence after the normalising gain, so the fade reaches zero.
-            subprocess.run(["sox", raw, wav, "gain", "-n", LEVEL_DB, "pad", "0.005", "0.02"], check=True)
+            peak, rms = levels(raw)
+            gain = min(TARGET_RMS_DB - rms, PEAK_CEILING_DB - peak)
+            # Pad with silence after the gain, so the fade has reached zero at both ends.
+            subprocess.run(["sox", raw, wav, "gain", f"{gain:.2f}", "pad", "0.005", "0.02"], check=True)
             subprocess.run(["lame", "--quiet", "-m", "m", "-b", "96", "--noreplaygain", wav,
                             os.path.join(out_dir, name + ".mp3")], check=True)

@@ -50,7 +50,8 @@ Mara: nobody ever told me where
 @ New message from an unknown number
 Unknown: Don't follow it, little bird.
 Mara: who is this
-Unknown: Only my mother called me little bird. And I called you that, once, in a dream I had before you were born.
+Unknown: Only my mother called me little bird.
+Unknown: And I called you that once, in a dream, before you were born.
 Jonah: Mara who are you talking to
 Mara: I don't know. the lantern is getting brighter
 ? Answer the stranger -> stranger.json | Run after the light -> light.json

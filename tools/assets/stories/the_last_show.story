@@ -21,7 +21,8 @@ Noah: dukes are allowed outside
 Noah: ok. I'm here. I brought you tea
 Ellie: why are you always so nice to me
 Noah: because you're the best part of this show
-Noah: and because it's the last night, and I've been trying to tell you something for 86 shows
+Noah: and I've been trying to tell you something for 86 shows
+Noah: and it's the last night, so I have to say it
 Ellie: Noah
 Vee: TWENTY MINUTES. Both of you. I can see you from the window.
 Noah: later. after the show. ok?
@@ -57,7 +58,8 @@ Ellie: Noah, the audience is STILL clapping
 Noah: I think they liked the sitting waltz
 Ellie: you said after the show. it's after the show
 Noah: right. ok. I'm nervous. it's fine
-Noah: Ellie, I've loved you since the first rehearsal. when you tripped over the set and said "that was blocking"
+Noah: Ellie, I've loved you since the first rehearsal
+Noah: when you tripped over the set and said "that was blocking"
 Ellie: that WAS blocking {laugh}
 Noah: will you have dinner with me? a real one, no costumes
 Ellie: yes. yes. a thousand times yes {heart}

@@ -14,14 +14,16 @@ Priya: this is my phone. in my bed. where I am sleeping
 Sam: Oh no. I'm so sorry. I'm the new receptionist. First day.
 Sam: I may have typed in 200 numbers wrong
 Priya: 200?? {shocked}
-Sam: Please don't tell anyone. Especially Dr. Halvorsen. He has eyebrows like thunderclouds.
+Sam: Please don't tell anyone. Especially Dr. Halvorsen.
+Sam: He has eyebrows like thunderclouds.
 Priya: lol your secret is safe
 Priya: but now I'm awake so you owe me a coffee
 Sam: Fair. Virtual coffee {coffee}
 Priya: weak. but accepted
 @ Thursday, 8:15 PM
 Sam: Hi. It's the wrong-number receptionist again.
-Sam: I wasn't going to text. But something funny happened and you're the only person who'd get it.
+Sam: I wasn't going to text. But something funny happened.
+Sam: And you're the only person who'd get it.
 Priya: go on
 Sam: A man came in and asked if we do teeth whitening for dogs.
 Priya: STOP {laugh}
