@@ -3,6 +3,7 @@ both resolutions, story scripts from tools/assets/stories, covers, icons,
 story pictures, the mask, emoji, fonts and sounds; then a contact sheet.
 
 Usage: generate.py [--only PART,...] [--contact PATH]
+content/README.md is rewritten whenever the sheets and pictures are.
 Parts: sheets, pictures, stories, emoji, fonts, sounds.
 """
 
@@ -22,6 +23,7 @@ import emoji  # noqa: E402
 import frames  # noqa: E402
 import mockups  # noqa: E402
 import pictures  # noqa: E402
+import readme  # noqa: E402
 import sheets  # noqa: E402
 import sounds  # noqa: E402
 import storysrc  # noqa: E402
@@ -150,6 +152,11 @@ def main():
     rendered = {}
     for part in args.only.split(","):
         PARTS[part](rendered)
+    if "w800" in rendered and all(n in rendered["w800"] for n in pictures.PICTURES):
+        with open(os.path.join(CONTENT, "stories", "list.json"), encoding="utf-8") as f:
+            listing = json.load(f)
+        readme.write(os.path.join(CONTENT, "README.md"), rendered, listing,
+                     (COVER_PX, ICON_PX, PICTURE_PX, pictures.MASK_PX))
     if args.contact and rendered:
         if all(k in rendered for k in ("w800", "shared")):
             rendered["mock-ups (w800 frames, half size)"] = mockups.all_mockups(

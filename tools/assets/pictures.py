@@ -98,7 +98,10 @@ def help_page(ctx):
         ctx.restore()
 
 
-def mask(pixels=480):
+MASK_PX = 480
+
+
+def mask(pixels=MASK_PX):
     """A white disc whose edge fades over a few pixels, for round pictures."""
     big = pixels * 4
     image = Image.new("L", (big, big), 0)
