@@ -64,7 +64,7 @@ private:
     float viewHeight_ = 0;
     float contentHeight_ = 0;
     float offset_ = 0;
-    bool bounce_ = true;
+    bool bounce_ = false;
     bool inertia_ = true;
 
     bool dragging_ = false;

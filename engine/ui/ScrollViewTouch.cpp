@@ -112,6 +112,10 @@ void ScrollView::handleTouchCancelled(const Touch& touch) {
 bool ScrollView::interceptChildTouch(TouchPhase phase, Widget*, const Touch& touch) {
     switch (phase) {
     case TouchPhase::Began:
+        // A view whose touch is off does not scroll under a finger at all.
+        if (!isTouchEnabled()) {
+            return false;
+        }
         childPress_ = true;
         childTakenOver_ = false;
         childPressStartY_ = touch.location.y;

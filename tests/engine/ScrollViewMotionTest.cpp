@@ -17,6 +17,7 @@ struct Clocked {
     Clocked(float view, float content) {
         motion.setViewHeight(view);
         motion.setContentHeight(content);
+        motion.setBounceEnabled(true);
     }
     void frames(int count) {
         for (int i = 0; i < count; ++i) {

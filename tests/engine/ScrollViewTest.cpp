@@ -22,6 +22,7 @@ struct ScrollFixture : ::testing::Test {
 
     void SetUp() override {
         view->setPosition(100, 100);
+        view->setBounceEnabled(true);
         view->setInnerContainerSize({400, 1000});
         child->setContentSize({100, 50});
         child->setTouchEnabled(true);
