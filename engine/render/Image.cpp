@@ -1,6 +1,8 @@
 // Image storage; the pixel arithmetic lives in Pixel.h and Raster.
 #include "engine/render/Image.h"
 
+#include "engine/render/SpanOps.h"
+
 #include <algorithm>
 
 namespace engine {

@@ -100,6 +100,19 @@ uint32_t lerpColor(Color4B a, Color4B b, float t) {
     return premultiply(Color4B(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)));
 }
 
+bool isUniform(const Image& image, const IntRect& rect) {
+    uint32_t first = image.pixel(rect.x, rect.y);
+    for (int y = rect.y; y < rect.bottom(); ++y) {
+        const uint32_t* row = image.row(y);
+        for (int x = rect.x; x < rect.right(); ++x) {
+            if (row[x] != first) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 uint32_t blendPixel(uint32_t src, uint32_t dst, BlendFunc func) {
@@ -224,6 +237,8 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             uint32_t* d = target.row(y) + r.x;
             if (plain) {
                 span::overRow(d, s, r.width);
+            } else if (func.isSourceOver()) {
+                span::overRowTinted(d, s, r.width, tint);
             } else {
                 for (int i = 0; i < r.width; ++i) {
                     put(d + i, s[i], tint, func, false);
@@ -235,6 +250,20 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
 
     AffineTransform inv = m.inverted();
     if (axisAligned) {
+        // A stretched patch of one colour (a bubble's middle) is a fill; worth
+        // checking when the source is much smaller than what it covers.
+        if (static_cast<int64_t>(src.width) * src.height * 4 <=
+                static_cast<int64_t>(r.width) * r.height &&
+            isUniform(source, src)) {
+            uint32_t p = source.pixel(src.x, src.y);
+            if (tint != 0xFFFFFFFFu) {
+                p = modulate(p, tint);
+            }
+            for (int y = r.y; y < r.bottom(); ++y) {
+                blendSpan(target.row(y) + r.x, r.width, p, func);
+            }
+            return;
+        }
         struct Column {
             int a, b;
             uint32_t w;
@@ -253,16 +282,28 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         // Separable: each source row is interpolated horizontally once into a
         // row buffer and shared by the destination rows that fall between it
         // and its neighbour; the vertical mix then runs over whole rows.
-        thread_local std::vector<uint32_t> upper, lower;
+        thread_local std::vector<uint32_t> upper, lower, mixed;
         upper.resize(columns.size());
         lower.resize(columns.size());
+        mixed.resize(columns.size());
         int upperRow = -1, lowerRow = -1;
         auto horizontal = [&](int sy, std::vector<uint32_t>& out) {
             const uint32_t* s = source.row(sy);
+            // Rows of one colour (the top and bottom edges of a bubble) are a fill.
+            const uint32_t first = s[src.x];
+            int x = src.x + 1;
+            while (x < src.right() && s[x] == first) {
+                ++x;
+            }
+            if (x == src.right()) {
+                span::fill(out.data(), static_cast<int>(out.size()), first);
+                return;
+            }
             for (size_t i = 0; i < columns.size(); ++i) {
+                // Branch-free: lerp of two equal pixels is exact, and a branch on
+                // it mispredicts along every soft edge.
                 const Column& c = columns[i];
-                uint32_t p0 = s[c.a], p1 = s[c.b];
-                out[i] = p0 == p1 ? p0 : lerp(p0, p1, c.w);
+                out[i] = lerp(s[c.a], s[c.b], c.w);
             }
         };
         for (int y = r.y; y < r.bottom(); ++y) {
@@ -288,6 +329,13 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             uint32_t* d = target.row(y) + r.x;
             if (plain) {
                 span::mixRowsOver(d, upper.data(), lower.data(), r.width, wy);
+            } else if (func.isSourceOver()) {
+                const uint32_t* row = upper.data();
+                if (wy != 0) {
+                    span::mixRows(mixed.data(), upper.data(), lower.data(), r.width, wy);
+                    row = mixed.data();
+                }
+                span::overRowTinted(d, row, r.width, tint);
             } else {
                 for (int i = 0; i < r.width; ++i) {
                     uint32_t p = wy == 0 ? upper[i] : lerp(upper[i], lower[i], wy);

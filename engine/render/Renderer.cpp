@@ -20,16 +20,33 @@ int roundEdge(float v) {
 } // namespace
 
 void Renderer::beginFrame(int pixelWidth, int pixelHeight, Color4B clearColor) {
-    uint32_t clear = pixel::premultiply(clearColor);
-    if (frame_.width() == pixelWidth && frame_.height() == pixelHeight) {
-        frame_.fill(clear);
-    } else {
-        frame_.reset(pixelWidth, pixelHeight, clear);
+    if (frame_.width() != pixelWidth || frame_.height() != pixelHeight) {
+        frame_.reset(pixelWidth, pixelHeight);
     }
+    // The clear waits for the first draw: a scene that starts with an opaque
+    // full-frame background would overwrite it straight away.
+    pendingClear_ = pixel::premultiply(clearColor);
     target_ = nullptr;
     saved_.clear();
     clips_.clear();
     drawCount_ = 0;
+}
+
+void Renderer::flushClear() const {
+    if (pendingClear_) {
+        frame_.fill(*pendingClear_);
+        pendingClear_.reset();
+    }
+}
+
+Image& Renderer::frameBuffer() {
+    flushClear();
+    return frame_;
+}
+
+const Image& Renderer::frameBuffer() const {
+    flushClear();
+    return frame_;
 }
 
 void Renderer::setDesignSize(Size designSize) {
@@ -42,7 +59,7 @@ void Renderer::setDesignSize(Size designSize) {
 }
 
 bool Renderer::savePng(const std::string& path) const {
-    return engine::savePng(frame_, path);
+    return engine::savePng(frameBuffer(), path);
 }
 
 void Renderer::pushClip(const Rect& worldRect) {
@@ -87,6 +104,20 @@ void Renderer::fillVerticalGradient(const AffineTransform& nodeToWorld, const Re
         return;
     }
     ++drawCount_;
+    if (pendingClear_ && !target_) {
+        bool opaque = bottom.a == 255 && top.a == 255 &&
+                      (blend.isSourceOver() || blend == BlendFunc::replace());
+        AffineTransform m = nodeToWorld.concat(worldToPixel_);
+        Rect px = m.applyToRect(localRect);
+        bool covers = clips_.empty() && std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f &&
+                      px.minX() <= 0.5f && px.minY() <= 0.5f &&
+                      px.maxX() >= static_cast<float>(frame_.width()) - 0.5f &&
+                      px.maxY() >= static_cast<float>(frame_.height()) - 0.5f;
+        if (opaque && covers) {
+            pendingClear_.reset();
+        }
+    }
+    flushClear();
     raster::fillGradient(target(), pixelClip(), nodeToWorld.concat(worldToPixel_), localRect,
                          bottom, top, blend);
 }
@@ -115,6 +146,7 @@ void Renderer::drawImage(const AffineTransform& nodeToWorld, const Image& image,
     }
     uint32_t tint = pixel::premultiply(Color4B(style.color, style.opacity));
     ++drawCount_;
+    flushClear();
     raster::drawImage(target(), pixelClip(), image, sourceRect, sourceToPixel, tint, style.blend);
 }
 
@@ -150,6 +182,7 @@ void Renderer::drawNineSlice(const AffineTransform& nodeToWorld, const Image& im
 }
 
 void Renderer::beginTarget(Image& target, const AffineTransform& worldToPixel) {
+    flushClear();
     saved_.push_back({target_, worldToPixel_, std::move(clips_)});
     clips_.clear();
     target_ = &target;

@@ -9,6 +9,7 @@
 #include "engine/render/Blend.h"
 #include "engine/render/Image.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ public:
     void beginFrame(int pixelWidth, int pixelHeight, Color4B clearColor);
     // Maps a design size onto the frame: separate x and y scales, y flipped.
     void setDesignSize(Size designSize);
-    Image& frameBuffer() { return frame_; }
-    const Image& frameBuffer() const { return frame_; }
+    Image& frameBuffer();
+    const Image& frameBuffer() const;
     bool savePng(const std::string& path) const;
 
     // World (design units, y up) to target pixels (y down).
@@ -97,8 +98,12 @@ private:
     Image& target() { return target_ ? *target_ : frame_; }
     const Image& target() const { return target_ ? *target_ : frame_; }
     IntRect pixelClip() const;
+    void flushClear() const;
 
-    Image frame_;
+    // The clear is deferred until something reads or draws (see beginFrame), which
+    // may be a const read of the frame buffer.
+    mutable Image frame_;
+    mutable std::optional<uint32_t> pendingClear_;
     Image* target_ = nullptr;
     std::vector<SavedTarget> saved_;
     AffineTransform worldToPixel_;

@@ -34,8 +34,72 @@ inline __m128i over4(__m128i s, __m128i d) {
     return _mm_add_epi8(s, _mm_packus_epi16(dlo, dhi));
 }
 
+// Four pixels times the tint, channel by channel, rounded as pixel::mul255.
+inline __m128i tint4(__m128i s, __m128i tintLo) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c128 = _mm_set1_epi16(128);
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), tintLo), c128);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), tintLo), c128);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i mix4(__m128i a, __m128i b, __m128i wUpper, __m128i wLower) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), wUpper),
+                                              _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wLower)),
+                                8);
+    __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), wUpper),
+                                              _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wLower)),
+                                8);
+    return _mm_packus_epi16(lo, hi);
+}
+
 } // namespace
 #endif
+
+void mixRows(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int count, uint32_t wy) {
+    int i = 0;
+#if VELMORA_SSE2
+    const __m128i wLower = _mm_set1_epi16(static_cast<short>(wy));
+    const __m128i wUpper = _mm_set1_epi16(static_cast<short>(256 - wy));
+    for (; i + 4 <= count; i += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mix4(a, b, wUpper, wLower));
+    }
+#endif
+    for (; i < count; ++i) {
+        out[i] = pixel::lerp(upper[i], lower[i], wy);
+    }
+}
+
+void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint) {
+    int i = 0;
+#if VELMORA_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tintLo =
+        _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(tint)),
+                                             _mm_cvtsi32_si128(static_cast<int>(tint))),
+                          zero);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) {
+            continue;
+        }
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d, over4(tint4(s, tintLo), _mm_loadu_si128(d)));
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t p = pixel::modulate(src[i], tint);
+        if (pixel::alpha(p) != 0) {
+            dst[i] = pixel::over(p, dst[i]);
+        }
+    }
+}
 
 void overRow(uint32_t* dst, const uint32_t* src, int count) {
     int i = 0;

@@ -17,6 +17,10 @@ void fill(uint32_t* dst, int count, uint32_t color);
 // then drawn over dst: the vertical half of a separable bilinear scale.
 void mixRowsOver(uint32_t* dst, const uint32_t* upper, const uint32_t* lower, int count,
                  uint32_t wy);
+// Like mixRowsOver, into `out` instead of over a destination.
+void mixRows(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int count, uint32_t wy);
+// dst = (src x tint) over dst, tint a premultiplied colour multiplied channel-wise.
+void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint);
 // Bilinear blend of the 2 x 2 block whose top pair is at `top` (pixels a, b)
 // and bottom pair at `bottom`, weights 0..255 towards b and towards the bottom.
 uint32_t bilinear(uint32_t topA, uint32_t topB, uint32_t bottomA, uint32_t bottomB, uint32_t wx,
