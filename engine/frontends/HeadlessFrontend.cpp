@@ -1,0 +1,69 @@
+#include "engine/frontends/HeadlessFrontend.h"
+
+#include "engine/platform/Audio.h"
+#include "engine/platform/AudioRecordingBackend.h"
+#include "engine/platform/FileWorker.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+
+#include <cmath>
+#include <memory>
+
+namespace engine {
+
+HeadlessFrontend::HeadlessFrontend(FrontendConfig config) : Frontend(std::move(config)) {
+    Audio::instance().setBackend(std::make_unique<AudioRecordingBackend>());
+    MessageBox::instance().setMode(MessageBoxMode::RecordOnly);
+    UrlOpener::instance().setMode(UrlOpenerMode::RecordOnly);
+}
+
+int HeadlessFrontend::run(Application& app) {
+    if (!launch(app)) {
+        return 1;
+    }
+    stepFrames(DEFAULT_RUN_FRAMES);
+    end();
+    return 0;
+}
+
+int HeadlessFrontend::stepFrames(int count) {
+    Director& director = Director::instance();
+    int stepped = 0;
+    while (stepped < count && !hasEnded()) {
+        FileWorker::instance().drain();
+        director.stepFrame(FRAME_SECONDS);
+        ++stepped;
+        if (director.hasEnded()) {
+            end();
+        }
+    }
+    return stepped;
+}
+
+void HeadlessFrontend::tap(Vec2 design) {
+    touchBegan(design);
+    touchEnded(design);
+}
+
+void HeadlessFrontend::back() {
+    keyPressed(KeyCode::Back);
+    keyReleased(KeyCode::Back);
+}
+
+const Image& HeadlessFrontend::drawFrame() {
+    Director& director = Director::instance();
+    Size frame = director.frameSize();
+    renderer_.beginFrame(static_cast<int>(std::lround(frame.width)),
+                         static_cast<int>(std::lround(frame.height)), Color4B(0, 0, 0, 255));
+    director.drawFrame(renderer_);
+    return renderer_.frameBuffer();
+}
+
+bool HeadlessFrontend::screenshot(const std::string& path) {
+    drawFrame();
+    return renderer_.savePng(path);
+}
+
+} // namespace engine
