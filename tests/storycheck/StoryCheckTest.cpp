@@ -90,6 +90,8 @@ std::string seventeenTags() {
 const BrokenCase BROKEN[] = {
     {"InvalidJson", STORY, "[{\"type\": \"text\",}]",
      "stories/tiny/story.json:-: invalid JSON at line 1: Missing a name for object member."},
+    {"NestedTooDeep", LEFT, std::string(100, '[') + std::string(100, ']'),
+     "stories/tiny/left.json:-: nested deeper than 64 levels"},
     {"RootNotArray", LEFT, R"({"type": "text"})",
      "stories/tiny/left.json:-: the root must be an array of nodes"},
     {"NodeNotObject", LEFT, "[\"hello\"]", "stories/tiny/left.json:0: a node must be an object"},

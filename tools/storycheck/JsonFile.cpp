@@ -8,6 +8,40 @@
 
 namespace velmora::storycheck {
 
+namespace {
+
+// RapidJSON's DOM parser recurses once per nesting level, so a hostile or broken
+// file could exhaust the stack; scripts never nest deeper than two levels.
+constexpr int MAX_DEPTH = 64;
+
+bool depthWithin(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_DEPTH) {
+                return false;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<rapidjson::Document> loadJson(const std::filesystem::path& root,
                                             const std::string& relative, Findings& findings) {
     std::ifstream in(root / relative, std::ios::binary);
@@ -18,6 +52,11 @@ std::optional<rapidjson::Document> loadJson(const std::filesystem::path& root,
     std::ostringstream text;
     text << in.rdbuf();
     const std::string body = text.str();
+    if (!depthWithin(body)) {
+        findings.push_back(
+            {relative, -1, "nested deeper than " + std::to_string(MAX_DEPTH) + " levels"});
+        return std::nullopt;
+    }
     rapidjson::Document doc;
     doc.Parse(body.c_str(), body.size());
     if (doc.HasParseError()) {
