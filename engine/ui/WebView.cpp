@@ -5,6 +5,7 @@
 #include "engine/base/MainQueue.h"
 #include "engine/base/WeakRef.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/render/Redraw.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/FontCache.h"
@@ -13,19 +14,6 @@
 #include <algorithm>
 
 namespace engine {
-
-namespace {
-
-std::function<void(const std::string&)>& browserOpener() {
-    static std::function<void(const std::string&)> opener;
-    return opener;
-}
-
-} // namespace
-
-void WebView::setBrowserOpener(std::function<void(const std::string& url)> opener) {
-    browserOpener() = std::move(opener);
-}
 
 WebView::WebView() {
     setAnchorPoint({0.5f, 0.5f});
@@ -108,8 +96,8 @@ void WebView::navigate(std::string_view url) {
         if (schemeCallback_) {
             UrlCallback callback = schemeCallback_;
             callback(this, address);
-        } else if (browserOpener()) {
-            browserOpener()(address);
+        } else {
+            openUrl(address);
         }
         return;
     }

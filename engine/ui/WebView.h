@@ -37,12 +37,10 @@ public:
 
     // Addresses whose scheme is exactly `scheme` ("http" takes "http://x" but not
     // "https://x" or "HTTP://x") go to `callback` instead of loading. Without a
-    // callback they are handed to the system browser.
+    // callback they are handed to the system browser (openUrl).
     void setCallbackScheme(std::string scheme, UrlCallback callback);
     const std::string& callbackScheme() const { return callbackScheme_; }
     void setLoadFinishedCallback(UrlCallback callback) { loadFinished_ = std::move(callback); }
-    // Where the system browser goes; the platform's opener unless replaced (tests).
-    static void setBrowserOpener(std::function<void(const std::string& url)> opener);
 
     // A navigation from inside the page, as a followed link: the callback scheme
     // goes to its callback, anything else loads in the view. A remote page may

@@ -2,6 +2,7 @@
 // navigations go.
 #include "WidgetTestStage.h"
 
+#include "engine/platform/UrlOpener.h"
 #include "engine/ui/WebView.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@ struct WebViewFixture : ::testing::Test {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("velmora-webview-" + std::to_string(getpid()));
     std::vector<std::string> finished;
-    std::vector<std::string> opened;
 
     void SetUp() override {
         std::filesystem::create_directories(dir);
@@ -29,10 +29,10 @@ struct WebViewFixture : ::testing::Test {
         stage.scene->addChild(view);
         view->setLoadFinishedCallback(
             [this](WebView*, const std::string& url) { finished.push_back(url); });
-        WebView::setBrowserOpener([this](const std::string& url) { opened.push_back(url); });
+        UrlOpener::instance().clear();
     }
     void TearDown() override {
-        WebView::setBrowserOpener(nullptr);
+        UrlOpener::instance().clear();
         std::filesystem::remove_all(dir);
     }
     std::string page(const std::string& name, const std::string& text) {
@@ -94,7 +94,8 @@ TEST_F(WebViewFixture, CallbackSchemeIsMatchedExactly) {
     view->navigate("http://partner.test/privacy");
     EXPECT_EQ(handed, std::vector<std::string>{"http://partner.test/privacy"});
     EXPECT_EQ(view->url(), "https://example.test/license");
-    EXPECT_TRUE(opened.empty()); // the callback decides, nothing else opens it
+    EXPECT_TRUE(
+        UrlOpener::instance().opened().empty()); // the callback decides, nothing else opens it
 
     view->navigate("https://example.test/more");
     view->navigate("HTTP://example.test/upper");
@@ -103,7 +104,7 @@ TEST_F(WebViewFixture, CallbackSchemeIsMatchedExactly) {
 
     view->setCallbackScheme("http", nullptr);
     view->navigate("http://partner.test/");
-    EXPECT_EQ(opened, std::vector<std::string>{"http://partner.test/"});
+    EXPECT_EQ(UrlOpener::instance().opened(), std::vector<std::string>{"http://partner.test/"});
 }
 
 TEST_F(WebViewFixture, RemotePageCannotLeadToALocalFile) {
