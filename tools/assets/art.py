@@ -167,23 +167,42 @@ def heart_small(ctx, x, y, s, color):
     fill(ctx, color)
 
 
+def planet_ring(ctx, x, y, r, front):
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(1, 0.28)
+    ctx.new_sub_path()
+    # The ring's near half (lower, in y-down space) passes in front of the disc.
+    if front:
+        ctx.arc(0, 0, r * 1.6, 0, math.pi)
+    else:
+        ctx.arc(0, 0, r * 1.6, math.pi, 2 * math.pi)
+    ctx.restore()
+    ctx.set_source_rgba(1, 1, 1, 0.75)
+    ctx.set_line_width(1.4)
+    ctx.stroke()
+
+
 def planet(ctx, x, y, r, t):
     glow_disc(ctx, x, y, r, t["glow"])
+    planet_ring(ctx, x, y, r, front=False)
+    circle(ctx, x, y, r)
+    fill(ctx, t["glow"])
     ctx.save()
     circle(ctx, x, y, r)
     ctx.clip()
     for i, dy in enumerate((-0.5, -0.1, 0.35)):
         ctx.rectangle(x - r, y + dy * r, 2 * r, r * 0.18)
         fill(ctx, mix(t["glow"], (30, 60, 160), 0.3 + 0.15 * i), 0.6)
+    # A soft terminator gives the disc some volume.
+    shade = cairo.RadialGradient(x - r * 0.4, y - r * 0.4, r * 0.2, x, y, r * 1.1)
+    shade.add_color_stop_rgba(0, 1, 1, 1, 0.18)
+    shade.add_color_stop_rgba(1, 0, 0, 0.2, 0.35)
+    circle(ctx, x, y, r)
+    ctx.set_source(shade)
+    ctx.fill()
     ctx.restore()
-    ctx.save()
-    ctx.translate(x, y)
-    ctx.scale(1, 0.28)
-    circle(ctx, 0, 0, r * 1.6)
-    ctx.restore()
-    ctx.set_source_rgba(1, 1, 1, 0.7)
-    ctx.set_line_width(1.2)
-    ctx.stroke()
+    planet_ring(ctx, x, y, r, front=True)
 
 
 def station(ctx, x, y, s, t):
@@ -383,7 +402,7 @@ def draw_scene(ctx, W, H, story, motif):
         stars(ctx, W, H, seed)
         glow_disc(ctx, W * 0.72, H * 0.2, 9, (250, 246, 220))
         forest(ctx, W, H, t, seed)
-        path_road(ctx, W, H, mix(t["land"], t["bottom"], 0.35))
+        path_road(ctx, W, H, mix(t["land"], t["bottom"], 0.6))
         if motif != "woods":
             lantern(ctx, W * 0.47, H * 0.58, 16, t)
     elif motif == "gate":

@@ -321,20 +321,34 @@ def quillborn(ctx):
 def brain(ctx):
     # 240 x 200; the gears sit at (0.75 w, 0.3 h) and (0.65 w, 0.625 h) from
     # its bottom-left corner, over the brain's right lobe.
-    pink, deep = (255, 182, 214), (236, 128, 178)
-    lobes = [(78, 88, 54), (128, 70, 58), (170, 96, 50), (96, 132, 50), (150, 134, 52)]
+    pink, deep, light = (255, 182, 214), (230, 120, 172), (255, 214, 232)
+    lobes = [(70, 96, 50), (112, 66, 56), (160, 74, 50), (186, 112, 44), (104, 128, 50), (150, 132, 48)]
     for cx, cy, r in lobes:
         circle(ctx, cx, cy, r)
-    ctx.set_source(vgradient(14, 186, pink, deep))
+    ctx.set_source(vgradient(12, 182, pink, mix(pink, deep, 0.55)))
     ctx.fill()
+    # Highlights on the upper lobes, then the folds.
+    for cx, cy, r in ((96, 58, 22), (150, 56, 18)):
+        circle(ctx, cx, cy, r)
+        ctx.set_source_rgba(*rgb(light, 0.55))
+        ctx.fill()
     ctx.set_source_rgba(*rgb(deep))
     ctx.set_line_width(5)
     ctx.set_line_cap(1)
-    for path in (((60, 80), (90, 60), (110, 92)), ((120, 118), (140, 96), (170, 110)), ((70, 130), (100, 120), (118, 146))):
-        ctx.move_to(*path[0])
-        ctx.curve_to(path[0][0] + 10, path[0][1] - 10, path[1][0], path[1][1], path[2][0], path[2][1])
+    folds = [
+        ((40, 92), (56, 70), (80, 86), (92, 68)),
+        ((62, 122), (78, 104), (100, 118), (112, 100)),
+        ((110, 40), (126, 58), (120, 80), (140, 92)),
+        ((150, 44), (172, 52), (168, 76), (190, 86)),
+        ((128, 120), (146, 108), (164, 124), (184, 110)),
+        ((86, 150), (104, 140), (120, 156), (140, 148)),
+        ((200, 100), (212, 116), (204, 130), (214, 140)),
+    ]
+    for a, b, c, d in folds:
+        ctx.move_to(*a)
+        ctx.curve_to(*b, *c, *d)
     ctx.stroke()
-    rounded_rect(ctx, 100, 168, 40, 26, 10)
+    rounded_rect(ctx, 104, 166, 34, 28, 12)
     ctx.set_source_rgba(*rgb(deep))
     ctx.fill()
 
