@@ -40,10 +40,10 @@ def make_all(out_dir):
         for name, effects in SOUNDS.items():
             raw = os.path.join(tmp, name + "-raw.wav")
             wav = os.path.join(tmp, name + ".wav")
-            subprocess.run(["sox", "-n", "-r", "44100", "-c", "1", "-b", "16", raw, *effects.split()], check=True)
+            subprocess.run(["sox", "-R", "-n", "-r", "44100", "-c", "1", "-b", "16", raw, *effects.split()], check=True)
             peak, rms = levels(raw)
             gain = min(TARGET_RMS_DB - rms, PEAK_CEILING_DB - peak)
             # Pad with silence after the gain, so the fade has reached zero at both ends.
-            subprocess.run(["sox", raw, wav, "gain", f"{gain:.2f}", "pad", "0.005", "0.02"], check=True)
+            subprocess.run(["sox", "-R", raw, wav, "gain", f"{gain:.2f}", "pad", "0.005", "0.02"], check=True)
             subprocess.run(["lame", "--quiet", "-m", "m", "-b", "96", "--noreplaygain", wav,
                             os.path.join(out_dir, name + ".mp3")], check=True)
