@@ -2,6 +2,7 @@
 soft shadows, rounded shapes, text in the packaged fonts, palette."""
 
 import math
+import subprocess
 
 import cairo
 from PIL import Image, ImageFilter
@@ -23,8 +24,19 @@ TAG_COLORS = [
 ]
 
 # Text in pictures uses the faces the app packages (see content/fonts/README.md).
+# cairo finds them through fontconfig; a silent fallback to another face would
+# change every label, so the generator refuses to run without them.
 FONT_ROUNDED = "Comfortaa"
-FONT_ROBOTO = "Roboto"
+
+
+def require_font(pattern, file_name):
+    found = subprocess.run(["fc-match", "-f", "%{file}", pattern], capture_output=True, text=True).stdout
+    if not found.endswith(file_name):
+        raise SystemExit(f"font {pattern} resolves to {found!r}, not {file_name}: install fonts-comfortaa")
+
+
+require_font("Comfortaa:bold", "Comfortaa-Bold.ttf")
+require_font("Comfortaa", "Comfortaa-Regular.ttf")
 
 
 def rgb(c, a=1.0):
