@@ -17,10 +17,10 @@ public:
     Button();
     static Ref<Button> create();
     // A missing picture logs one line and gives a button without one.
-    static Ref<Button> create(std::string_view normalImage, ImageSource source = ImageSource::File);
+    static Ref<Button> create(std::string_view normalImage, ImageSource source = ImageSource::Auto);
     std::string className() const override { return "Button"; }
 
-    bool loadTextureNormal(std::string_view image, ImageSource source = ImageSource::File);
+    bool loadTextureNormal(std::string_view image, ImageSource source = ImageSource::Auto);
     const std::string& imageName() const { return picture_.name(); }
     void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return picture_.isScale9Enabled(); }

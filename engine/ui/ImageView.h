@@ -15,10 +15,10 @@ public:
     ImageView() = default;
     static Ref<ImageView> create();
     // A missing picture logs one line and gives an empty widget.
-    static Ref<ImageView> create(std::string_view image, ImageSource source = ImageSource::File);
+    static Ref<ImageView> create(std::string_view image, ImageSource source = ImageSource::Auto);
     std::string className() const override { return "ImageView"; }
 
-    bool loadTexture(std::string_view image, ImageSource source = ImageSource::File);
+    bool loadTexture(std::string_view image, ImageSource source = ImageSource::Auto);
     // The frame or file name as the code named it.
     const std::string& imageName() const { return picture_.name(); }
 

@@ -11,10 +11,13 @@ namespace engine {
 
 bool WidgetPicture::load(std::string_view name, ImageSource source) {
     Ref<SpriteFrame> frame;
-    if (source == ImageSource::Frame) {
+    if (source != ImageSource::File) {
         frame = SpriteFrameCache::instance().spriteFrameByName(name);
-    } else if (Ref<Texture> texture = TextureCache::instance().addImage(name)) {
-        frame = SpriteFrame::fromTexture(std::move(texture), std::string(name));
+    }
+    if (!frame && source != ImageSource::Frame) {
+        if (Ref<Texture> texture = TextureCache::instance().addImage(name)) {
+            frame = SpriteFrame::fromTexture(std::move(texture), std::string(name));
+        }
     }
     name_ = std::string(name);
     frame_ = std::move(frame);

@@ -16,7 +16,9 @@ namespace engine {
 
 class Renderer;
 
-enum class ImageSource { File, Frame };
+// Auto looks for a sheet frame of that name first, then a picture file, as
+// Sprite::create does.
+enum class ImageSource { Auto, File, Frame };
 
 class WidgetPicture {
 public:

@@ -68,6 +68,9 @@ TEST(WidgetDraw, StretchedImageTakesItsSizeInAnyOrder) {
     stretchedFirst->setContentSize({30, 12});
     EXPECT_EQ(stretchedFirst->contentSize(), Size(30, 12));
 
+    // The default looks for a frame, then a file; a file request skips the frames.
+    EXPECT_EQ(ImageView::create("white9.png")->contentSize(), Size(9, 9));
+    EXPECT_EQ(ImageView::create("white9.png", ImageSource::File)->contentSize(), Size(0, 0));
     Ref<ImageView> missing = ImageView::create("no-such-picture.png");
     EXPECT_EQ(missing->contentSize(), Size(0, 0));
 }
