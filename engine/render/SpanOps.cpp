@@ -84,12 +84,20 @@ void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint)
                                              _mm_cvtsi32_si128(static_cast<int>(tint))),
                           zero);
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i allOnes = _mm_set1_epi32(-1);
+    const __m128i tintAll = _mm_set1_epi32(static_cast<int>(tint));
+    const bool tintOpaque = pixel::alpha(tint) == 255;
     for (; i + 4 <= count; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) {
             continue;
         }
         __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        // Fully covered glyph pixels are opaque white: the result is the tint itself.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, allOnes)) == 0xFFFF) {
+            _mm_storeu_si128(d, tintOpaque ? tintAll : over4(tintAll, _mm_loadu_si128(d)));
+            continue;
+        }
         _mm_storeu_si128(d, over4(tint4(s, tintLo), _mm_loadu_si128(d)));
     }
 #endif
