@@ -1,0 +1,341 @@
+#include "engine/frontends/SdlFrontend.h"
+
+#include "engine/base/Log.h"
+#include "engine/frontends/WindowGeometry.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/AudioMixerBackend.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/View.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+std::optional<KeyCode> keyCodeFor(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return KeyCode::Back;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Enter;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_MENU:
+    case SDLK_APPLICATION:
+        return KeyCode::Menu;
+    case SDLK_LEFT:
+        return KeyCode::Left;
+    case SDLK_RIGHT:
+        return KeyCode::Right;
+    case SDLK_UP:
+        return KeyCode::Up;
+    case SDLK_DOWN:
+        return KeyCode::Down;
+    default:
+        return std::nullopt;
+    }
+}
+
+int pixels(float value) {
+    return std::max(1, static_cast<int>(std::lround(value)));
+}
+
+} // namespace
+
+SdlFrontend::SdlFrontend(FrontendConfig config) : Frontend(std::move(config)) {
+    Audio::instance().setBackend(std::make_unique<AudioMixerBackend>());
+    MessageBox::instance().setMode(MessageBoxMode::System);
+    UrlOpener::instance().setMode(UrlOpenerMode::System);
+}
+
+SdlFrontend::~SdlFrontend() {
+    closeWindow();
+}
+
+bool SdlFrontend::createView() {
+    if (!Frontend::createView()) {
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logLine("window", std::string("cannot start video: ") + SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Rect usable{};
+    Size screen;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        screen = Size(static_cast<float>(usable.w), static_cast<float>(usable.h));
+    }
+    Size size = windowSizeFor(config().frameSize, config().windowScale, screen);
+    window_ =
+        SDL_CreateWindow(config().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         pixels(size.width), pixels(size.height), SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        logLine("window", std::string("cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!sdlRenderer_) {
+        logLine("window", std::string("cannot draw into the window: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+int SdlFrontend::run(Application& app) {
+    if (!launch(app)) {
+        closeWindow();
+        return 1;
+    }
+    // The app may have given its view a title of its own.
+    if (View* view = Director::instance().view(); view && window_) {
+        SDL_SetWindowTitle(window_, view->title().c_str());
+    }
+    Director& director = Director::instance();
+    double next = seconds();
+    while (!hasEnded()) {
+        if (inBackground()) {
+            // No frames while minimised; only the restore or a quit wakes us.
+            pumpEvents(0.5);
+            next = seconds();
+            continue;
+        }
+        pumpEvents(std::max(0.0, next - seconds()));
+        double now = seconds();
+        if (now + 0.0005 >= next && !hasEnded() && !inBackground()) {
+            frame();
+            double interval =
+                director.animationInterval() > 0 ? director.animationInterval() : 1.0 / 60;
+            // A late frame does not make the next ones hurry to catch up.
+            next = std::max(next + interval, now);
+        }
+    }
+    closeWindow();
+    return 0;
+}
+
+void SdlFrontend::pumpEvents(double maxWaitSeconds) {
+    SDL_Event event;
+    int waitMs = static_cast<int>(maxWaitSeconds * 1000);
+    bool got = waitMs > 0 ? SDL_WaitEventTimeout(&event, waitMs) != 0 : SDL_PollEvent(&event) != 0;
+    while (got && !hasEnded()) {
+        handle(event);
+        got = SDL_PollEvent(&event) != 0;
+    }
+}
+
+void SdlFrontend::frame() {
+    if (hasEnded()) {
+        return;
+    }
+    Director& director = Director::instance();
+    double now = seconds();
+    double dt = lastFrame_ < 0 ? director.animationInterval() : now - lastFrame_;
+    lastFrame_ = now;
+    director.stepFrame(dt);
+    if (director.hasEnded()) {
+        end();
+        return;
+    }
+    if (!director.needsRedraw() || !sdlRenderer_) {
+        return;
+    }
+    Size frameSize = director.frameSize();
+    int width = pixels(frameSize.width);
+    int height = pixels(frameSize.height);
+    renderer_.beginFrame(width, height, Color4B(0, 0, 0, 255));
+    director.drawFrame(renderer_);
+    if (!texture_ || width != textureWidth_ || height != textureHeight_) {
+        if (texture_) {
+            SDL_DestroyTexture(texture_);
+        }
+        // ABGR8888 is R, G, B, A in memory order: the frame buffer's own layout.
+        texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ABGR8888,
+                                     SDL_TEXTUREACCESS_STREAMING, width, height);
+        textureWidth_ = width;
+        textureHeight_ = height;
+        if (!texture_) {
+            logLine("window", std::string("cannot make the frame texture: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+    const Image& image = renderer_.frameBuffer();
+    SDL_UpdateTexture(texture_, nullptr, image.pixels().data(), image.width() * 4);
+    show();
+    ++framesShown_;
+}
+
+void SdlFrontend::show() {
+    if (!sdlRenderer_) {
+        return;
+    }
+    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer_);
+    if (texture_) {
+        SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+Image SdlFrontend::readWindow() {
+    if (!sdlRenderer_) {
+        return {};
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
+    // After a present the back buffer is undefined, so draw the frame again
+    // and read it before it is shown.
+    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer_);
+    if (texture_) {
+        SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+    }
+    Image image(width, height);
+    if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, image.pixels().data(),
+                             width * 4) != 0) {
+        return {};
+    }
+    SDL_RenderPresent(sdlRenderer_);
+    return image;
+}
+
+uint32_t SdlFrontend::windowId() const {
+    return window_ ? SDL_GetWindowID(window_) : 0;
+}
+
+Size SdlFrontend::windowSize() const {
+    int width = 0;
+    int height = 0;
+    if (window_) {
+        SDL_GetWindowSize(window_, &width, &height);
+    }
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+Vec2 SdlFrontend::toDesign(int windowX, int windowY) const {
+    Director& director = Director::instance();
+    Vec2 pixel =
+        windowToFramePixel({static_cast<float>(windowX) + 0.5f, static_cast<float>(windowY) + 0.5f},
+                           windowSize(), director.frameSize());
+    View* view = director.view();
+    return view ? view->pixelToDesign(pixel) : pixel;
+}
+
+void SdlFrontend::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        end();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            end();
+            break;
+        // Only minimise and restore: X11 sends hidden/shown pairs while the window
+        // is being mapped, which must not look like a trip to the background.
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (pressed_) {
+                pressed_ = false;
+                touchCancelled(lastTouch_);
+            }
+            background();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            foreground();
+            lastFrame_ = -1;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            show();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (pressed_) {
+                pressed_ = false;
+                touchCancelled(lastTouch_);
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        background();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        foreground();
+        lastFrame_ = -1;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && !pressed_) {
+            pressed_ = true;
+            lastTouch_ = toDesign(event.button.x, event.button.y);
+            touchBegan(lastTouch_);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (pressed_) {
+            lastTouch_ = toDesign(event.motion.x, event.motion.y);
+            touchMoved(lastTouch_);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && pressed_) {
+            pressed_ = false;
+            lastTouch_ = toDesign(event.button.x, event.button.y);
+            touchEnded(lastTouch_);
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat) {
+            if (auto key = keyCodeFor(event.key.keysym.sym)) {
+                keyPressed(*key);
+            }
+        }
+        break;
+    case SDL_KEYUP:
+        if (auto key = keyCodeFor(event.key.keysym.sym)) {
+            keyReleased(*key);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlFrontend::closeWindow() {
+    if (texture_) {
+        SDL_DestroyTexture(texture_);
+        texture_ = nullptr;
+    }
+    if (sdlRenderer_) {
+        SDL_DestroyRenderer(sdlRenderer_);
+        sdlRenderer_ = nullptr;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoStarted_ = false;
+    }
+}
+
+double SdlFrontend::seconds() {
+    static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+}
+
+} // namespace engine

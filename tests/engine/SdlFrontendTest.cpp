@@ -1,0 +1,125 @@
+// Smoke test of the desktop window: it opens, shows the scene, turns a synthetic
+// click and Escape into a touch and the back key, and ends on a quit event. It
+// needs an X server: ctest runs it under Xvfb (label "display"); elsewhere it
+// skips itself.
+#include "engine/frontends/SdlFrontend.h"
+
+#include "engine/platform/Audio.h"
+#include "engine/platform/EffectsLog.h"
+#include "engine/platform/MessageBox.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/render/Pixel.h"
+#include "engine/scene/Director.h"
+#include "tests/engine/FrontendTestApp.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+bool displayAvailable() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+void push(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+SDL_Event mouseButton(uint32_t type, uint32_t window, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = window;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event key(uint32_t type, SDL_Keycode code) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = code;
+    return event;
+}
+
+SDL_Event windowEvent(uint32_t window, uint8_t what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window;
+    event.window.event = what;
+    return event;
+}
+
+} // namespace
+
+TEST(SdlFrontend, OpensAWindowShowsTheFrameAndMapsInputToDesignUnits) {
+    if (!displayAvailable()) {
+        GTEST_SKIP() << "no X server here; ctest runs this under xvfb-run";
+    }
+    Director::reset();
+    EffectsLog::instance().reset();
+    EffectsLog::instance().captureForTesting(true);
+    {
+        // Window = frame (200 x 300 pixels), design 400 x 600: two units a pixel.
+        SdlFrontend frontend({"Velmora test", {200, 300}, 1});
+        FrontendTestApp app({400, 600}, {30, 160, 220, 255});
+        ASSERT_TRUE(frontend.launch(app));
+        EXPECT_EQ(frontend.windowSize(), Size(200, 300));
+
+        frontend.frame();
+        EXPECT_EQ(frontend.framesShown(), 1);
+        Image shown = frontend.readWindow();
+        ASSERT_FALSE(shown.empty());
+        uint32_t centre = shown.pixel(shown.width() / 2, shown.height() / 2);
+        EXPECT_NEAR(pixel::red(centre), 30, 2);
+        EXPECT_NEAR(pixel::green(centre), 160, 2);
+        EXPECT_NEAR(pixel::blue(centre), 220, 2);
+
+        uint32_t window = frontend.windowId();
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, window, 50, 75));
+        push(mouseButton(SDL_MOUSEBUTTONUP, window, 50, 75));
+        push(key(SDL_KEYDOWN, SDLK_ESCAPE));
+        push(key(SDL_KEYUP, SDLK_ESCAPE));
+        frontend.pumpEvents(0);
+        // Pixel (50, 75) from the top left is its centre (50.5, 75.5) in the frame:
+        // design x = 101, y = 600 - 151 = 449.
+        EXPECT_EQ(app.events, (std::vector<std::string>{"began 101,449", "ended 101,449", "back"}));
+
+        push(windowEvent(window, SDL_WINDOWEVENT_MINIMIZED));
+        frontend.pumpEvents(0);
+        EXPECT_TRUE(frontend.inBackground());
+        EXPECT_EQ(app.backgrounds, 1);
+        push(windowEvent(window, SDL_WINDOWEVENT_RESTORED));
+        frontend.pumpEvents(0);
+        EXPECT_EQ(app.foregrounds, 1);
+
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        push(quit);
+        frontend.pumpEvents(0);
+        EXPECT_TRUE(frontend.hasEnded());
+    }
+    auto lines = EffectsLog::instance().capturedLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(R"("kind":"end")"), std::string::npos) << lines.back();
+
+    Audio::instance().setBackend(nullptr);
+    MessageBox::instance().setMode(MessageBoxMode::RecordOnly);
+    UrlOpener::instance().setMode(UrlOpenerMode::RecordOnly);
+    EffectsLog::instance().reset();
+    Director::reset();
+}
