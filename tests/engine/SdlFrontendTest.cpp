@@ -1,5 +1,5 @@
 // Smoke test of the desktop window: it opens, shows the scene, turns a synthetic
-// click and Escape into a touch and the back key, and ends on a quit event. It
+// click and Escape into a touch and the back key, and ends on SIGTERM. It
 // needs an X server: ctest runs it under Xvfb (label "display"); elsewhere it
 // skips itself.
 #include "engine/frontends/SdlFrontend.h"
@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 using namespace engine;
@@ -107,9 +108,8 @@ TEST(SdlFrontend, OpensAWindowShowsTheFrameAndMapsInputToDesignUnits) {
         frontend.pumpEvents(0);
         EXPECT_EQ(app.foregrounds, 1);
 
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        push(quit);
+        // SDL turns SIGTERM into a quit event; without that this would kill the test.
+        std::raise(SIGTERM);
         frontend.pumpEvents(0);
         EXPECT_TRUE(frontend.hasEnded());
     }
