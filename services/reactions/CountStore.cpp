@@ -1,83 +1,27 @@
-// Group commit: the writer takes every vote queued while the previous group was being
-// synced, runs them in one transaction and releases their callers after COMMIT.
+// Group commit into an append-only log: a group of votes appends a few rows to the end
+// of vote_log instead of touching one page per voted line, so each synced commit
+// writes a page or two. The log is folded into line_counts in large, rare steps.
 #include "services/reactions/CountStore.h"
 
 #include <sqlite3.h>
 
-#include <array>
 #include <utility>
 #include <vector>
 
 namespace reactions {
 namespace {
 
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-Statement prepare(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    return Statement(statement);
-}
-
 bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-const char* SCHEMA = "CREATE TABLE IF NOT EXISTS line_counts ("
-                     " story TEXT NOT NULL,"
-                     " line INTEGER NOT NULL,"
-                     " c0 INTEGER NOT NULL DEFAULT 0 CHECK (c0 >= 0),"
-                     " c1 INTEGER NOT NULL DEFAULT 0 CHECK (c1 >= 0),"
-                     " c2 INTEGER NOT NULL DEFAULT 0 CHECK (c2 >= 0),"
-                     " c3 INTEGER NOT NULL DEFAULT 0 CHECK (c3 >= 0),"
-                     " c4 INTEGER NOT NULL DEFAULT 0 CHECK (c4 >= 0),"
-                     " PRIMARY KEY (story, line)) WITHOUT ROWID";
-
-} // namespace
-
-struct CountStore::Statements {
-    std::array<Statement, EMOJI_COUNT> increment;
-    std::array<Statement, EMOJI_COUNT> decrement;
-    Statement select;
-    Statement begin;
-    Statement commit;
-    Statement rollback;
-
-    bool prepareAll(sqlite3* db) {
-        for (int e = 0; e < EMOJI_COUNT; ++e) {
-            std::string column = "c" + std::to_string(e);
-            increment[e] = prepare(db, "INSERT INTO line_counts (story, line, " + column +
-                                           ") VALUES (?1, ?2, 1) ON CONFLICT (story, line) "
-                                           "DO UPDATE SET " +
-                                           column + " = " + column + " + 1");
-            decrement[e] =
-                prepare(db, "UPDATE line_counts SET " + column + " = " + column +
-                                " - 1 WHERE story = ?1 AND line = ?2 AND " + column + " > 0");
-            if (!increment[e] || !decrement[e]) {
-                return false;
-            }
-        }
-        select = prepare(db, "SELECT line, c0, c1, c2, c3, c4 FROM line_counts WHERE story = ?1");
-        begin = prepare(db, "BEGIN IMMEDIATE");
-        commit = prepare(db, "COMMIT");
-        rollback = prepare(db, "ROLLBACK");
-        return select && begin && commit && rollback;
+std::int64_t deltaOf(const std::unordered_map<std::string, StoryCounts>& deltas, const Vote& vote) {
+    auto story = deltas.find(vote.story);
+    if (story == deltas.end()) {
+        return 0;
     }
-};
-
-namespace {
-
-bool step(sqlite3_stmt* statement) {
-    int rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    return rc == SQLITE_DONE;
+    auto line = story->second.find(vote.lineValue);
+    return line == story->second.end() ? 0 : line->second[static_cast<std::size_t>(vote.emoji)];
 }
 
 } // namespace
@@ -96,13 +40,11 @@ std::variant<std::unique_ptr<CountStore>, std::string> CountStore::open(const Op
         return fail("cannot open " + options.path);
     }
     sqlite3_busy_timeout(db, 5000);
+    // Small pages keep the few pages a commit writes small. Only a new file takes it.
+    exec(db, "PRAGMA page_size=1024");
     // journal_mode answers with the mode in force; anything but "wal" means the file
     // cannot be put in WAL mode (for example on a file system without shared memory).
     std::string mode;
-    // Small pages: a group of votes lands on scattered rows, and every page it touches
-    // is written to the WAL and synced, so smaller pages mean fewer bytes per commit.
-    // It only takes effect on a new file.
-    exec(db, "PRAGMA page_size=1024");
     sqlite3_exec(
         db, "PRAGMA journal_mode=WAL",
         [](void* out, int, char** values, char**) {
@@ -113,21 +55,24 @@ std::variant<std::unique_ptr<CountStore>, std::string> CountStore::open(const Op
     if (mode != "wal") {
         return fail("cannot use WAL mode on " + options.path);
     }
-    if (!exec(db, "PRAGMA synchronous=FULL") || !exec(db, SCHEMA)) {
+    if (!exec(db, "PRAGMA synchronous=FULL")) {
         return fail("cannot set up " + options.path);
     }
     auto store = std::make_unique<CountStore>(Key{}, db, options);
-    if (!store->statements_->prepareAll(db)) {
-        std::string message = std::string("cannot prepare statements: ") + sqlite3_errmsg(db);
-        return message;
+    if (!store->sql_.prepare(db)) {
+        return std::string("cannot set up the tables of ") + options.path + ": " +
+               sqlite3_errmsg(db);
+    }
+    if (!store->recover()) {
+        return std::string("cannot read the vote log of ") + options.path + ": " +
+               sqlite3_errmsg(db);
     }
     store->writer_ = std::thread([raw = store.get()] { raw->writerLoop(); });
     return store;
 }
 
 CountStore::CountStore(Key, sqlite3* db, const Options& options)
-    : db_(db), options_(options), statements_(std::make_unique<Statements>()),
-      cache_(options.maxCachedStories) {
+    : db_(db), options_(options), cache_(options.maxCachedStories) {
     if (options_.maxBatch == 0) {
         options_.maxBatch = 1;
     }
@@ -141,9 +86,21 @@ CountStore::~CountStore() {
     queueReady_.notify_all();
     if (writer_.joinable()) {
         writer_.join();
+        fold();
     }
-    statements_.reset();
+    sql_ = CountStatements();
     sqlite3_close(db_);
+}
+
+// The log left by the last run (a kill, a power loss) is summed back into memory and
+// folded, so a restart begins with an empty log.
+bool CountStore::recover() {
+    logged_.clear();
+    if (!sql_.loggedDeltas(logged_)) {
+        return false;
+    }
+    logRows_ = logged_.empty() ? 0 : 1;
+    return fold();
 }
 
 void CountStore::enqueue(Job job) {
@@ -180,7 +137,13 @@ void CountStore::writerLoop() {
     for (;;) {
         {
             std::unique_lock lock(queueMutex_);
-            queueReady_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            bool woke = queueReady_.wait_for(lock, options_.foldWhenIdle,
+                                             [&] { return stopping_ || !queue_.empty(); });
+            if (!woke) {
+                lock.unlock();
+                fold();
+                continue;
+            }
             if (queue_.empty()) {
                 return;
             }
@@ -193,15 +156,22 @@ void CountStore::writerLoop() {
         }
         commitGroup(group);
         group.clear();
+        if (logRows_ >= options_.foldRows) {
+            fold();
+        }
     }
 }
 
+std::optional<std::int64_t> CountStore::countOf(const Vote& vote, const Deltas& uncommitted) {
+    LineCounts folded;
+    if (!sql_.foldedLine(vote.story, vote.lineValue, folded)) {
+        return std::nullopt;
+    }
+    return folded[static_cast<std::size_t>(vote.emoji)] + deltaOf(logged_, vote) +
+           deltaOf(uncommitted, vote);
+}
+
 void CountStore::commitGroup(std::deque<Job>& group) {
-    struct Change {
-        const Vote* vote;
-        std::int64_t delta;
-    };
-    std::vector<Change> changes;
     std::vector<VoteJob*> votes;
     for (auto& job : group) {
         if (auto* vote = std::get_if<VoteJob>(&job)) {
@@ -210,29 +180,39 @@ void CountStore::commitGroup(std::deque<Job>& group) {
     }
 
     if (!votes.empty()) {
-        bool ok = step(statements_->begin.get());
+        // Changes of this group, applied to logged_ and the cache only once committed.
+        Deltas changes;
+        std::size_t rows = 0;
+        bool ok = sql_.begin();
         for (std::size_t i = 0; ok && i < votes.size(); ++i) {
             const Vote& vote = votes[i]->vote;
-            bool increment = votes[i]->kind == VoteKind::Increment;
-            sqlite3_stmt* statement = increment ? statements_->increment[vote.emoji].get()
-                                                : statements_->decrement[vote.emoji].get();
-            sqlite3_bind_text(statement, 1, vote.story.data(), static_cast<int>(vote.story.size()),
-                              SQLITE_STATIC);
-            sqlite3_bind_int(statement, 2, vote.lineValue);
-            ok = step(statement);
-            if (ok && sqlite3_changes(db_) > 0) {
-                changes.push_back({&vote, increment ? 1 : -1});
+            int delta = votes[i]->kind == VoteKind::Increment ? 1 : -1;
+            if (delta < 0) {
+                auto count = countOf(vote, changes);
+                ok = count.has_value();
+                if (!ok || *count <= 0) {
+                    continue;
+                }
             }
+            ok = sql_.appendLog(vote.story, vote.lineValue, vote.emoji, delta);
+            changes[vote.story][vote.lineValue][static_cast<std::size_t>(vote.emoji)] += delta;
+            ++rows;
         }
-        ok = ok && step(statements_->commit.get());
+        ok = ok && sql_.commit();
         if (!ok) {
-            // A failed COMMIT may leave the transaction open; ROLLBACK ends it either way.
-            step(statements_->rollback.get());
-            changes.clear();
+            sql_.rollback();
         } else {
-            for (const auto& change : changes) {
-                cache_.add(change.vote->story, change.vote->lineValue, change.vote->emoji,
-                           change.delta);
+            logRows_ += rows;
+            for (const auto& [story, lines] : changes) {
+                auto& logged = logged_[story];
+                for (const auto& [line, deltas] : lines) {
+                    for (std::size_t e = 0; e < deltas.size(); ++e) {
+                        if (deltas[e] != 0) {
+                            logged[line][e] += deltas[e];
+                            cache_.add(story, line, static_cast<int>(e), deltas[e]);
+                        }
+                    }
+                }
             }
         }
         for (auto* vote : votes) {
@@ -247,24 +227,42 @@ void CountStore::commitGroup(std::deque<Job>& group) {
     }
 }
 
+bool CountStore::fold() {
+    if (logRows_ == 0) {
+        return true;
+    }
+    bool ok = sql_.begin();
+    for (auto story = logged_.begin(); ok && story != logged_.end(); ++story) {
+        for (auto line = story->second.begin(); ok && line != story->second.end(); ++line) {
+            ok = sql_.foldLine(story->first, line->first, line->second);
+        }
+    }
+    ok = ok && sql_.clearLog() && sql_.commit();
+    if (!ok) {
+        // The log and logged_ still agree; the next fold tries again.
+        sql_.rollback();
+        return false;
+    }
+    logged_.clear();
+    logRows_ = 0;
+    return true;
+}
+
 std::shared_ptr<const std::string> CountStore::loadStory(const std::string& story) {
     if (auto body = cache_.body(story)) {
         return body;
     }
-    sqlite3_stmt* select = statements_->select.get();
-    sqlite3_bind_text(select, 1, story.data(), static_cast<int>(story.size()), SQLITE_STATIC);
     StoryCounts counts;
-    int rc;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        LineCounts line{};
-        for (int e = 0; e < EMOJI_COUNT; ++e) {
-            line[static_cast<std::size_t>(e)] = sqlite3_column_int64(select, e + 1);
-        }
-        counts.emplace(sqlite3_column_int(select, 0), line);
-    }
-    sqlite3_reset(select);
-    if (rc != SQLITE_DONE) {
+    if (!sql_.foldedStory(story, counts)) {
         return nullptr;
+    }
+    if (auto logged = logged_.find(story); logged != logged_.end()) {
+        for (const auto& [line, deltas] : logged->second) {
+            auto& total = counts[line];
+            for (std::size_t e = 0; e < deltas.size(); ++e) {
+                total[e] += deltas[e];
+            }
+        }
     }
     auto body = std::make_shared<const std::string>(StoryCache::render(counts));
     cache_.insert(story, std::move(counts));

@@ -2,9 +2,11 @@
 // commits queued votes in groups; a caller is released only after its group is durable.
 #pragma once
 
+#include "services/reactions/CountStatements.h"
 #include "services/reactions/StoryCache.h"
 #include "services/reactions/VoteRequest.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <variant>
 
 struct sqlite3;
@@ -31,6 +34,10 @@ public:
         // Votes committed together at most; 1 means one fsync per vote.
         std::size_t maxBatch = 1024;
         std::size_t maxCachedStories = 4096;
+        // The log is folded into the per-line table once it holds this many changes,
+        // or after `foldWhenIdle` without votes.
+        std::size_t foldRows = 50000;
+        std::chrono::milliseconds foldWhenIdle{1000};
     };
 
     // Opens or creates the database; the error text says what failed.
@@ -40,7 +47,7 @@ public:
     CountStore(Key, sqlite3* db, const Options& options);
     CountStore(const CountStore&) = delete;
     CountStore& operator=(const CountStore&) = delete;
-    // Commits whatever is queued, then closes the file.
+    // Commits whatever is queued, folds the log, then closes the file.
     ~CountStore();
 
     // Blocks until the vote is committed (true) or its group failed (false). A
@@ -62,17 +69,23 @@ private:
         std::promise<std::shared_ptr<const std::string>> done;
     };
     using Job = std::variant<VoteJob, LoadJob>;
-    struct Statements;
+    using Deltas = std::unordered_map<std::string, StoryCounts>;
 
+    bool recover();
     void writerLoop();
     void commitGroup(std::deque<Job>& group);
+    bool fold();
+    std::optional<std::int64_t> countOf(const Vote& vote, const Deltas& uncommitted);
     std::shared_ptr<const std::string> loadStory(const std::string& story);
     void enqueue(Job job);
 
     sqlite3* db_;
     Options options_;
-    std::unique_ptr<Statements> statements_;
+    CountStatements sql_;
     StoryCache cache_;
+    // Writer thread only: the sum of vote_log per line, and its row count.
+    Deltas logged_;
+    std::size_t logRows_ = 0;
 
     std::mutex queueMutex_;
     std::condition_variable queueReady_;

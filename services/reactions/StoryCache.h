@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace reactions {
 
@@ -30,11 +32,14 @@ public:
     void add(const std::string& story, std::int32_t line, int emoji, std::int64_t delta);
 
     static std::string render(const StoryCounts& counts);
+    static std::string render(const std::vector<std::pair<std::int32_t, LineCounts>>& lines);
 
 private:
     struct Entry {
         StoryCounts counts;
         std::shared_ptr<const std::string> body;
+        // Bumped by every change, so a body rendered from an older copy is not kept.
+        std::uint64_t version = 0;
     };
 
     std::mutex mutex_;
