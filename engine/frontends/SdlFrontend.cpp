@@ -212,6 +212,12 @@ Image SdlFrontend::readWindow() {
     return image;
 }
 
+void SdlFrontend::requestQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
 uint32_t SdlFrontend::windowId() const {
     return window_ ? SDL_GetWindowID(window_) : 0;
 }

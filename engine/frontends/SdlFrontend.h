@@ -31,6 +31,9 @@ public:
     void pumpEvents(double maxWaitSeconds);
     void frame();
 
+    // Any thread: asks the loop to end as closing the window would.
+    static void requestQuit();
+
     // What the window shows, at the window's output pixel size; empty without a
     // window.
     Image readWindow();
