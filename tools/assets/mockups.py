@@ -4,7 +4,7 @@ They only approximate the engine (text metrics differ a little)."""
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
-from draw import BUBBLE_COLORS, GREY, INK, LILAC, PURPLE, TAG_COLORS
+from draw import BUBBLE_COLORS, GREY, INK, LILAC, NIGHT, PURPLE, TAG_COLORS
 
 FONT_900 = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"
 FONT_1000 = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
@@ -83,8 +83,8 @@ def text_image(text, font, color, max_width=None):
     return layer
 
 
-def chat_screen(f, shared):
-    s = Screen(LILAC)
+def chat_screen(f, shared, night=False):
+    s = Screen(NIGHT if night else LILAC)
     baseline = 105 + 0.275 * (H - 95 - 105)
     widgets = [
         ("announcement", "Friday, 11:48 PM", None),
@@ -101,7 +101,7 @@ def chat_screen(f, shared):
     built = []
     for index, (kind, value, cid) in enumerate(widgets):
         if kind == "announcement":
-            img = text_image(value, ImageFont.truetype(FONT_900, 56), PURPLE)
+            img = text_image(value, ImageFont.truetype(FONT_900, 56), (255, 255, 255) if night else PURPLE)
             built.append((img, 400 - img.width / 2, img.height, 0, None, cid))
             continue
         if kind == "image":
@@ -142,8 +142,12 @@ def chat_screen(f, shared):
     s.put(nine_slice(f["bottom_bar.png"], (808, 105)), 400, -5, (0.5, 0))
     s.put(f["aa_small.png"], 90, 52)
     s.put(f["play.png"], 400, 92)
-    s.put(f["day.png"], 710, 52)
-    s.put(f["play_tutorial.png"], 400, 92 + 120, (0.5, 0))
+    s.put(f["night.png" if night else "day.png"], 710, 52)
+    if night:
+        s.put(f["pause.png"], 400, 92)
+        s.put(f["aa_large.png"], 90, 52)
+    else:
+        s.put(f["play_tutorial.png"], 400, 92 + 120, (0.5, 0))
     return s.image
 
 
@@ -342,6 +346,7 @@ def all_mockups(frames, shared, stories, pictures):
     chat = chat_screen(frames, shared)
     screens = {
         "chat": chat,
+        "chat at night, playing": chat_screen(frames, shared, night=True),
         "choice, reactions, share tab": choice_screen(frames, shared),
         "catalogue grid": catalogue_screen(frames, shared, stories),
         "catalogue list": list_screen(frames, shared, stories),
