@@ -131,7 +131,12 @@ def make_fonts(_rendered):
         ofl = f.read()
     with open(os.path.join(out, "LICENSE-Comfortaa.txt"), "wb") as f:
         f.write(ofl)
-    shutil.copyfile("/usr/share/doc/fonts-roboto-unhinted/copyright", os.path.join(out, "LICENSE-Roboto.txt"))
+    # Debian's copyright file names the licence; the licence text itself sits in common-licenses.
+    with open(os.path.join(out, "LICENSE-Roboto.txt"), "wb") as f:
+        for source in ("/usr/share/doc/fonts-roboto-unhinted/copyright", "/usr/share/common-licenses/Apache-2.0"):
+            with open(source, "rb") as part:
+                f.write(part.read())
+            f.write(b"\n")
 
 
 def make_sounds(_rendered):
