@@ -279,6 +279,30 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
                           std::clamp(sx + 1, src.x, src.right() - 1),
                           (static_cast<uint32_t>(fu) >> 8) & 0xFF};
         }
+        // The same columns as start pixel and 16-bit weights for the resampling
+        // loop, which always reads a pixel and its right neighbour: clamped
+        // columns become a full weight on the edge pixel of an in-bounds pair.
+        thread_local std::vector<int> starts;
+        thread_local std::vector<uint16_t> weights;
+        const bool pairs = src.width >= 2;
+        if (pairs) {
+            starts.resize(columns.size());
+            weights.resize(columns.size() * 8);
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const Column& c = columns[i];
+                int start = c.a;
+                uint32_t w = c.w;
+                if (c.a == c.b) {
+                    start = c.a == src.x ? src.x : c.a - 1;
+                    w = c.a == src.x ? 0 : 256;
+                }
+                starts[i] = start;
+                for (int lane = 0; lane < 4; ++lane) {
+                    weights[i * 8 + lane] = static_cast<uint16_t>(256 - w);
+                    weights[i * 8 + 4 + lane] = static_cast<uint16_t>(w);
+                }
+            }
+        }
         // Separable: each source row is interpolated horizontally once into a
         // row buffer and shared by the destination rows that fall between it
         // and its neighbour; the vertical mix then runs over whole rows.
@@ -297,6 +321,11 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             }
             if (x == src.right()) {
                 span::fill(out.data(), static_cast<int>(out.size()), first);
+                return;
+            }
+            if (pairs) {
+                span::resampleRow(out.data(), s, starts.data(), weights.data(),
+                                  static_cast<int>(out.size()));
                 return;
             }
             for (size_t i = 0; i < columns.size(); ++i) {

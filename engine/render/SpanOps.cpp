@@ -75,6 +75,32 @@ void mixRows(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int co
     }
 }
 
+void resampleRow(uint32_t* out, const uint32_t* row, const int* start, const uint16_t* weights8,
+                 int count) {
+    int k = 0;
+#if VELMORA_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 2 <= count; k += 2) {
+        __m128i p = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + start[k])),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + start[k + 1])));
+        __m128i m0 =
+            _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights8 + 8 * k)));
+        __m128i m1 = _mm_mullo_epi16(
+            _mm_unpackhi_epi8(p, zero),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights8 + 8 * (k + 1))));
+        m0 = _mm_srli_epi16(_mm_add_epi16(m0, _mm_srli_si128(m0, 8)), 8);
+        m1 = _mm_srli_epi16(_mm_add_epi16(m1, _mm_srli_si128(m1, 8)), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k),
+                         _mm_packus_epi16(_mm_unpacklo_epi64(m0, m1), zero));
+    }
+#endif
+    for (; k < count; ++k) {
+        out[k] = pixel::lerp(row[start[k]], row[start[k] + 1], weights8[8 * k + 4]);
+    }
+}
+
 void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint) {
     int i = 0;
 #if VELMORA_SSE2

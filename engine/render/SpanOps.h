@@ -21,6 +21,11 @@ void mixRowsOver(uint32_t* dst, const uint32_t* upper, const uint32_t* lower, in
 void mixRows(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int count, uint32_t wy);
 // dst = (src x tint) over dst, tint a premultiplied colour multiplied channel-wise.
 void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint);
+// One source row resampled: out[k] = row[start[k]] and row[start[k] + 1] mixed
+// with weight[k] (0..256 towards the second). `weights8` holds, per column,
+// eight 16-bit lanes: four of 256 - weight, then four of weight.
+void resampleRow(uint32_t* out, const uint32_t* row, const int* start, const uint16_t* weights8,
+                 int count);
 // Bilinear blend of the 2 x 2 block whose top pair is at `top` (pixels a, b)
 // and bottom pair at `bottom`, weights 0..255 towards b and towards the bottom.
 uint32_t bilinear(uint32_t topA, uint32_t topB, uint32_t bottomA, uint32_t bottomB, uint32_t wx,
