@@ -61,6 +61,9 @@ HttpClient& HttpClient::instance() {
 
 HttpClient::HttpClient() {
     initCurlOnce();
+    // The worker posts to the main queue until it is joined; constructing the
+    // queue first makes it outlive a client destroyed at exit.
+    MainQueue::instance();
 }
 
 HttpClient::~HttpClient() {
