@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -42,8 +43,8 @@ class Workspace {
 public:
     Workspace() {
         root_ = fs::temp_directory_path() /
-                ("storycheck-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + safeName(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("storycheck-" + std::to_string(std::random_device{}()) + "-" +
+                 safeName(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         fs::copy(fs::path(VELMORA_TEST_FIXTURES) / "storycheck" / "base", root_,
                  fs::copy_options::recursive);
