@@ -111,11 +111,16 @@ TEST_F(AudioTest, RecordsEveryCallAndLogsItAsAnAudioEffect) {
     EXPECT_NE(lines[4].find(R"("call":"pauseAll")"), std::string::npos) << lines[4];
 }
 
-TEST_F(AudioTest, MixerPlaysStopsAndIgnoresStaleIdsOnTheDummyDriver) {
+TEST_F(AudioTest, MixerPlaysMp3AndWavStopsAndIgnoresStaleIdsOnTheDummyDriver) {
     ScopedAudioDriver driver("dummy");
     std::string wav = writeSilentWav();
     AudioMixerBackend mixer([&](const std::string& name) {
-        return name == "sounds/silence.wav" ? wav : std::string();
+        if (name == "sounds/silence.wav") {
+            return wav;
+        }
+        return name == "sounds/VL_GenericClick.mp3"
+                   ? std::string(VELMORA_CONTENT_DIR) + "/sounds/VL_GenericClick.mp3"
+                   : std::string();
     });
     ASSERT_TRUE(mixer.open());
 
@@ -131,6 +136,7 @@ TEST_F(AudioTest, MixerPlaysStopsAndIgnoresStaleIdsOnTheDummyDriver) {
     mixer.stop(id); // stale: must not stop the sound now on that channel
     mixer.stop(12345);
     EXPECT_TRUE(mixer.isPlaying(next));
+    EXPECT_GT(mixer.play("sounds/VL_GenericClick.mp3"), next) << "the packaged MP3 decodes";
     mixer.pauseAll();
     mixer.resumeAll();
     mixer.shutdown();
