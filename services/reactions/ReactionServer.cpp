@@ -22,6 +22,7 @@ public:
 namespace {
 
 const char* JSON = "application/json";
+constexpr std::size_t DISCARD_LIMIT = 64 * 1024;
 
 void answerError(httplib::Response& res, int status, const std::string& message) {
     res.status = status;
@@ -173,14 +174,25 @@ void ReactionServer::installRoutes() {
     http_->Get("/health", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("{\"status\":\"ok\"}", JSON);
     });
-    http_->Post("/increment", [this](const httplib::Request& req, httplib::Response& res) {
-        handleVote(VoteKind::Increment, req, res);
+    // Bodies are read through a content reader with our own cap: the library limits
+    // bodies sent with Content-Length, but would read a chunked one of any size.
+    http_->Post("/increment", [this](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& reader) {
+        if (auto body = readBody(req, res, reader)) {
+            handleVote(VoteKind::Increment, *body, res);
+        }
     });
-    http_->Post("/decrement", [this](const httplib::Request& req, httplib::Response& res) {
-        handleVote(VoteKind::Decrement, req, res);
+    http_->Post("/decrement", [this](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& reader) {
+        if (auto body = readBody(req, res, reader)) {
+            handleVote(VoteKind::Decrement, *body, res);
+        }
     });
-    http_->Post("/current", [this](const httplib::Request& req, httplib::Response& res) {
-        handleCurrent(req, res);
+    http_->Post("/current", [this](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& reader) {
+        if (auto body = readBody(req, res, reader)) {
+            handleCurrent(*body, res);
+        }
     });
     http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) {
@@ -193,9 +205,38 @@ void ReactionServer::installRoutes() {
         });
 }
 
-void ReactionServer::handleVote(VoteKind kind, const httplib::Request& req,
-                                httplib::Response& res) {
-    auto parsed = parseVote(req.body);
+std::optional<std::string> ReactionServer::readBody(const httplib::Request&, httplib::Response& res,
+                                                    const httplib::ContentReader& reader) {
+    std::string body;
+    bool tooLarge = false;
+    std::size_t discarded = 0;
+    bool complete = reader([&](const char* data, std::size_t length) {
+        if (!tooLarge && body.size() + length <= limits_.maxBodyBytes) {
+            body.append(data, length);
+            return true;
+        }
+        // A moderately oversized body is read and dropped so the client, still
+        // writing, gets its 413 instead of a reset; a huge one is cut off.
+        tooLarge = true;
+        discarded += length;
+        return discarded <= DISCARD_LIMIT;
+    });
+    if (complete && !tooLarge) {
+        return body;
+    }
+    // The rest of an oversized body is still on the wire: the connection cannot be
+    // reused for another request.
+    res.set_header("Connection", "close");
+    if (tooLarge || res.status == 413) {
+        answerError(res, 413, reasonFor(413));
+    } else {
+        answerError(res, 400, "body could not be read");
+    }
+    return std::nullopt;
+}
+
+void ReactionServer::handleVote(VoteKind kind, const std::string& body, httplib::Response& res) {
+    auto parsed = parseVote(body);
     if (auto* bad = std::get_if<BadRequest>(&parsed)) {
         answerError(res, 400, bad->reason);
         return;
@@ -207,18 +248,18 @@ void ReactionServer::handleVote(VoteKind kind, const httplib::Request& req,
     res.set_content("{\"ok\":true}", JSON);
 }
 
-void ReactionServer::handleCurrent(const httplib::Request& req, httplib::Response& res) {
-    auto parsed = parseStoryQuery(req.body);
+void ReactionServer::handleCurrent(const std::string& body, httplib::Response& res) {
+    auto parsed = parseStoryQuery(body);
     if (auto* bad = std::get_if<BadRequest>(&parsed)) {
         answerError(res, 400, bad->reason);
         return;
     }
-    auto body = store_.current(std::get<StoryQuery>(parsed).story);
-    if (!body) {
+    auto counts = store_.current(std::get<StoryQuery>(parsed).story);
+    if (!counts) {
         answerError(res, 503, reasonFor(503));
         return;
     }
-    res.set_content(**body, JSON);
+    res.set_content(**counts, JSON);
 }
 
 } // namespace reactions

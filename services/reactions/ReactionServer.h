@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace reactions {
@@ -47,8 +48,10 @@ public:
 private:
     class Http;
     void installRoutes();
-    void handleVote(VoteKind kind, const httplib::Request& req, httplib::Response& res);
-    void handleCurrent(const httplib::Request& req, httplib::Response& res);
+    std::optional<std::string> readBody(const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& reader);
+    void handleVote(VoteKind kind, const std::string& body, httplib::Response& res);
+    void handleCurrent(const std::string& body, httplib::Response& res);
     httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res);
 
     CountStore& store_;

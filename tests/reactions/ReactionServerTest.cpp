@@ -66,6 +66,33 @@ TEST(ReactionServer, AnswersEachRequestWithTheRightStatusAndJson) {
     }
 }
 
+TEST(ReactionServer, ChunkedBodiesAreCappedLikeSizedOnes) {
+    TestServer server;
+    auto sendChunked = [&](std::string body) {
+        auto cli = server.client();
+        return cli.Post(
+            "/increment",
+            [body](std::size_t offset, httplib::DataSink& sink) {
+                // 512-byte chunks, then the end marker.
+                if (offset < body.size()) {
+                    sink.write(body.data() + offset,
+                               std::min<std::size_t>(512, body.size() - offset));
+                } else {
+                    sink.done();
+                }
+                return true;
+            },
+            JSON_TYPE);
+    };
+    auto small = sendChunked(voteBody("chunked", 1, 1));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->status, 200);
+    auto large = sendChunked(std::string(8 * 1024, ' ') + voteBody("chunked", 1, 1));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->status, 413);
+    EXPECT_EQ(server.current("chunked"), R"({"json":{"1":[0,1,0,0,0]}})");
+}
+
 TEST(ReactionServer, CurrentListsEveryLineOfTheStoryOnly) {
     TestServer server;
     EXPECT_EQ(server.current("lantern_path"), R"({"json":{}})");
