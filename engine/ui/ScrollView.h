@@ -61,6 +61,8 @@ public:
     // Called whenever the content moved, by drag, inertia, bounce or a jump.
     void setScrollCallback(ScrollCallback callback) { scrollCallback_ = std::move(callback); }
 
+    void onExit() override;
+
     bool clipsChildren() const override { return true; }
     void visit(Renderer& renderer, const DrawContext& parentContext) override;
 

@@ -60,6 +60,17 @@ void ScrollView::endDrag(Vec2 location) {
     Director::instance().markDirty();
 }
 
+void ScrollView::onExit() {
+    // Children leave first and end any press they shared; the view's own press
+    // simply stops, and the content settles once the view is back on stage.
+    if (ownPress_) {
+        ownPress_ = false;
+        motion_.endDrag(Director::instance().time());
+        startTicking();
+    }
+    Widget::onExit();
+}
+
 bool ScrollView::handleTouchBegan(const Touch& touch) {
     if (!isTouchEnabled() || childPress_ || !hitTest(touch.location)) {
         return false;

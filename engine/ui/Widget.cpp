@@ -53,6 +53,20 @@ void Widget::onEnter() {
     }
 }
 
+void Widget::onExit() {
+    if (pressed_) {
+        pressed_ = false;
+        if (Ref<Widget> sharer = sharer_.lock()) {
+            Touch touch;
+            touch.location = touch.previousLocation = movePosition_;
+            touch.startLocation = beganPosition_;
+            sharer->interceptChildTouch(TouchPhase::Cancelled, this, touch);
+        }
+        sharer_ = nullptr;
+    }
+    Node::onExit();
+}
+
 void Widget::registerListener() {
     if (listener_ && listener_->isRegistered()) {
         return;

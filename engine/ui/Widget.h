@@ -48,6 +48,9 @@ public:
     bool isInsideContent(Vec2 worldPoint) const;
 
     void onEnter() override;
+    // A widget leaving the stage mid-press never hears its end: the press is
+    // dropped, and a scroll view sharing it is told it was cancelled.
+    void onExit() override;
 
 protected:
     // The dispatcher's phases; ScrollView replaces them with its own drag.

@@ -122,6 +122,20 @@ TEST_F(ScrollFixture, DragFromAChildScrollsAndCancelsItsPress) {
     EXPECT_EQ(offset(), -699);
 }
 
+TEST_F(ScrollFixture, ChildRemovedMidPressLeavesTheViewWorking) {
+    view->setInertiaScrollEnabled(false);
+    stage.down(300, 250);
+    stage.move(300, 280);
+    child->removeFromParent();
+    stage.up(300, 280);
+    EXPECT_EQ(childRecord.log, "BM");
+    stage.down(150, 150); // the view takes its next touch as its own
+    stage.move(150, 200);
+    stage.up(150, 200);
+    EXPECT_EQ(viewRecord.log, "BMEc");
+    EXPECT_EQ(offset(), -620);
+}
+
 TEST_F(ScrollFixture, ChildOutsideTheClipOrHiddenClaimsNothing) {
     view->jumpToBottom();         // the child is now far above the view
     child->setPosition(200, 320); // 320 + 100 = 420 in the world: above the view's top, 400
