@@ -92,13 +92,21 @@ TEST(SdlFrontend, OpensAWindowShowsTheFrameAndMapsInputToDesignUnits) {
 
         uint32_t window = frontend.windowId();
         push(mouseButton(SDL_MOUSEBUTTONDOWN, window, 50, 75));
+        SDL_Event drag{};
+        drag.type = SDL_MOUSEMOTION;
+        drag.motion.windowID = window;
+        drag.motion.state = SDL_BUTTON_LMASK;
+        drag.motion.x = 100;
+        drag.motion.y = 150;
+        push(drag);
         push(mouseButton(SDL_MOUSEBUTTONUP, window, 50, 75));
         push(key(SDL_KEYDOWN, SDLK_ESCAPE));
         push(key(SDL_KEYUP, SDLK_ESCAPE));
         frontend.pumpEvents(0);
         // Pixel (50, 75) from the top left is its centre (50.5, 75.5) in the frame:
         // design x = 101, y = 600 - 151 = 449.
-        EXPECT_EQ(app.events, (std::vector<std::string>{"began 101,449", "ended 101,449", "back"}));
+        EXPECT_EQ(app.events, (std::vector<std::string>{"began 101,449", "moved 201,299",
+                                                        "ended 101,449", "back"}));
 
         push(windowEvent(window, SDL_WINDOWEVENT_MINIMIZED));
         frontend.pumpEvents(0);
