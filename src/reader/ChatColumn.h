@@ -1,0 +1,19 @@
+// The node that holds the chat's message views inside the scroll view. The
+// whole column moves up when a message arrives, instead of every view, and it
+// draws only the views that reach into the clip, so a chat of thousands of
+// messages costs a tap and a frame what a short one does.
+#pragma once
+
+#include "engine/scene/Node.h"
+
+class ChatColumn : public engine::Node {
+public:
+    static engine::Ref<ChatColumn> create() { return engine::makeRef<ChatColumn>(); }
+    std::string className() const override { return "ChatColumn"; }
+    void visit(engine::Renderer& renderer, const engine::DrawContext& parentContext) override;
+
+    std::size_t lastVisitedCount() const { return lastVisited_; }
+
+private:
+    std::size_t lastVisited_ = 0;
+};

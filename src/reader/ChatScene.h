@@ -1,0 +1,197 @@
+// The reader: one story read as a chat, tap by tap. One class split into one
+// source unit per concern: scene and controls (ChatScene.cpp), playback,
+// progress, ending, message views, reactions and the share prompt.
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/Value.h"
+#include "engine/render/NineSlice.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TouchPhase.h"
+#include "src/core/VelLayer.h"
+#include "src/reader/ChatColumn.h"
+#include "src/reader/StoryScript.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class ChatScene : public VelLayer {
+public:
+    static const std::array<engine::Color3B, CHARACTER_COUNT> BUBBLE_COLORS;
+
+    // Tags of the clickables.
+    static constexpr int TAG_CLOSE = 0;
+    static constexpr int TAG_MENU = 1;
+
+    // Timer keys on the layer.
+    static constexpr const char* DELAY_TAP_KEY = "delay-tap";
+    static constexpr const char* AUTO_CHAT_KEY = "auto-chat";
+    static constexpr const char* END_SCENE_KEY = "end-scene";
+    static constexpr const char* TOUCH_HOLD_KEY = "touch-hold";
+
+    static constexpr float MESSAGE_WAIT = 0.6f;
+    static constexpr float BREAK_WAIT = 1.75f;
+    static constexpr float REVEAL_DELAY = 0.4f;
+    static constexpr float SHIFT_TIME = 0.2f;
+    static constexpr float LONG_PRESS_TIME = 0.85f;
+    static constexpr float END_SCENE_DELAY = 3.0f;
+    static constexpr float SCENE_FADE = 0.25f;
+
+    // Null (and the caller keeps its scene) when the id is not a safe name or the
+    // story has no "stories/ID/story.json".
+    static engine::Ref<engine::Scene> createScene(const std::string& storyId);
+
+    ChatScene();
+    ~ChatScene() override;
+    std::string className() const override { return "ChatScene"; }
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void onClick(engine::Node* node) override;
+    void onNewCustomEvent(std::string name) override;
+    void onBackButtonPressed() override;
+
+    void showTutorial();
+    void hideTutorial();
+
+    // ---- Playback (ChatScenePlayback.cpp)
+    void next();
+    void handleTap();
+    void delayTap(float seconds);
+    void playAutoChat();
+    void pauseAutoChat();
+    void showChoice(const std::string& textA, const std::string& fileA, const std::string& textB,
+                    const std::string& fileB);
+    void continueStory(const std::string& file);
+
+    // ---- Progress (ChatSceneProgress.cpp)
+    void saveProgress();
+    void restoreChats();
+
+    // ---- Ending (ChatSceneEnding.cpp)
+    void performEndingGame();
+
+    // ---- Message views (ChatSceneMessages.cpp)
+    void addMessageView(int index, bool restoring);
+    engine::Ref<engine::Node> createAnnouncementWidget(const std::string& text);
+    void addWidgetToInnerContainer(engine::Ref<engine::Node> widget, bool animate);
+    void moveUpWidgets(float distance, bool animate);
+    void imageViewTouchEvent(engine::Widget* sender, engine::TouchPhase type);
+
+    // ---- Reactions and share prompt (their own units)
+    void downloadEmojiLikes();
+    void showEmojis(engine::Node* bubble);
+    void hideEmojis();
+    void showEmojiLikes();
+    void showShareTab();
+
+    // ---- Read access for tests, benchmarks and the headless dump
+    const std::string& getStoryId() const { return storyId; }
+    const std::string& getScriptFile() const { return scriptFile; }
+    int getNodeIndex() const { return nodeIndex; }
+    const StoryScript& getScript() const { return script; }
+    const std::vector<engine::Ref<engine::Node>>& getChatWidgets() const { return chatWidgets; }
+    const engine::Value::Array& getReadingPath() const { return readingPath; }
+    engine::ScrollView* getChatScrollView() const { return chatScrollView.get(); }
+    engine::Sprite* getChoicePanel() const { return choicePanel.get(); }
+    engine::Sprite* getTutorialHint() const { return tutorialHint.get(); }
+    engine::LayerColor* getBackground() const { return background.get(); }
+    engine::ImageView* getAutoPlayButton() const { return autoPlayButton.get(); }
+    engine::ImageView* getTextSizeButton() const { return textSizeButton.get(); }
+    engine::ImageView* getDayNightButton() const { return dayNightButton.get(); }
+    float getColumnHeight() const { return columnHeight; }
+    float getChatViewHeight() const { return chatViewHeight; }
+    bool isTapReady() const { return tapReady; }
+    bool isAutoPlaying() const { return autoPlaying; }
+    bool isNightMode() const { return nightMode; }
+    bool isLargeText() const { return largeText; }
+    bool isEnding() const { return endingStarted; }
+    // True until the reading path met a file it could not load.
+    bool isStoryReadable() const { return storyReadable; }
+    // The save file of this story: writable path + "save/ID.plist".
+    std::string saveFilePath() const;
+
+    // The columns' shared arithmetic, exposed for tests.
+    static int progressPercent(int nodeIndex, int nodeCount, bool endsWithChoice);
+    static double autoChatInterval(std::string_view type, std::size_t messageBytes);
+
+private:
+    void buildLayout();
+    void toggleTextSize();
+    void toggleDayNight();
+    void toggleAutoPlay();
+    void recolourAnnouncements();
+    // One advance step: the next node, or the ending after the last.
+    void advance();
+    void autoChatStep();
+    void chatViewTouched(engine::TouchPhase phase);
+    void chatViewClicked();
+    void touchHoldFired();
+    void afterReveal();
+    void storeProgressPercent();
+    // Bubble, picture and announcement builders of addMessageView.
+    engine::Ref<engine::Node> buildBubble(const ScriptNode& node, int index);
+    engine::Ref<engine::Node> buildPicture(const ScriptNode& node);
+    void savedFileChecked(bool exists);
+    bool rebuildFromSave(const engine::Value& saved);
+    void startAfresh();
+    void setAside(const std::string& path);
+    void handOver();
+    float gap() const { return largeText ? 50.f : 40.f; }
+    float baseline() const;
+
+    engine::Value::Array readingPath;
+    engine::Ref<engine::LayerColor> background;
+    std::vector<engine::Ref<engine::Node>> chatWidgets;
+    std::vector<engine::Ref<engine::Sprite>> emojiMarks;
+    StoryScript script;
+    engine::Ref<engine::Sprite> choicePanel;
+    engine::Ref<engine::Sprite> tutorialHint;
+    engine::Ref<engine::Node> emojiPicker;
+    engine::Ref<engine::ScrollView> chatScrollView;
+    engine::Ref<engine::ImageView> autoPlayButton;
+    engine::Ref<engine::ImageView> textSizeButton;
+    engine::Ref<engine::ImageView> dayNightButton;
+    engine::Ref<engine::Node> shareTab;
+    engine::WeakRef<engine::Node> pressedBubble;
+    std::string storyId;
+    std::string scriptFile = "story.json";
+    float chatViewHeight = 0;
+    float columnHeight = 0;
+    float choicePanelY = 150;
+    float touchStartOffset = 0;
+    float pressScrollY = 0;
+    float navBarHeight = 95;
+    float bottomBarHeight = 105;
+    int nodeIndex = -1;
+    int touchMoves = 0;
+    int shareStatus = 1;
+    int shareNodeIndex = 0;
+    int bubbleTouchState = 0;
+    bool autoPlaying = false;
+    bool nightMode = false;
+    bool tapReady = true;
+    bool largeText = false;
+    bool tutorialShown = false;
+    bool tutorialVisible = false;
+    bool endsWithChoice = false;
+    bool shareTabOpen = false;
+    bool shareTabOnLeft = false;
+
+    // The ending guard: set from the ending until the hand-over.
+    bool endingStarted = false;
+    bool storyReadable = true;
+    // Holds the views; it moves up as a whole instead of every view (ChatColumn).
+    engine::Ref<ChatColumn> column;
+    // How far the column has been asked to move up in all.
+    float columnShift = 0;
+    // Bumped by every restore, so a file check answered for an older one is dropped.
+    int restoreGeneration = 0;
+};

@@ -1,0 +1,56 @@
+// The ending: "THE END" closes the chat, a first completion is recorded and
+// reported once, and 3 seconds later the end screen takes over.
+#include "src/reader/ChatScene.h"
+
+#include "engine/platform/Settings.h"
+#include "engine/scene/Director.h"
+#include "src/core/AnalyticsParams.h"
+#include "src/core/VelGame.h"
+#include "src/host/PlatformBridge.h"
+#include "src/reader/ReaderHooks.h"
+
+void ChatScene::performEndingGame() {
+    if (endingStarted) {
+        return;
+    }
+    endingStarted = true;
+    pauseAutoChat();
+    addWidgetToInnerContainer(createAnnouncementWidget("THE END"), true);
+    game->playSound("sounds/VL_BreakMessage.mp3");
+
+    // A story whose files could not all be read did not reach its real end.
+    std::string completedKey = storyId + "_completed";
+    if (storyReadable && !store->getBool(completedKey, false)) {
+        store->setBool(completedKey, true);
+        store->setBool("first_story_completed", true);
+        std::string params = storyNameParams(storyId);
+        PCTrackEventDDNA("storyCompleted", params);
+        PCKochavaEvent("Story Completed");
+        bool tutorial = store->getString("tut_story", "") == storyId;
+        PCTrackEventDDNA("missionCompleted", missionStartedParams(storyId, tutorial));
+        if (tutorial) {
+            store->setString("tut_story", "");
+            PCTrackEventDDNA("tutorialStoryCompletion", params);
+        }
+        PCEngagementWithDecisionPoint("StoryCompleted", params);
+        game->scheduleUserDefaultFlush();
+    }
+    scheduleOnce(END_SCENE_KEY, END_SCENE_DELAY, [this] { handOver(); });
+}
+
+void ChatScene::handOver() {
+    shareStatus = 1;
+    shareNodeIndex = 0;
+    store->setInt(storyId + "_share_status", shareStatus);
+    store->setInt(storyId + "_share_node_index", shareNodeIndex);
+    game->scheduleUserDefaultFlush();
+    // Until the end screen registers itself the finished reader stays showing, and
+    // keeps its guard so further taps add no second "THE END".
+    const ReaderHooks& hooks = ReaderHooks::instance();
+    if (hooks.endScene) {
+        if (auto endScene = hooks.endScene(storyId)) {
+            engine::Director::instance().replaceScene(endScene, SCENE_FADE);
+            endingStarted = false;
+        }
+    }
+}

@@ -1,0 +1,225 @@
+// Playback: taps on the chat advance one node behind timed waits, automatic play
+// paces itself by message length, and the two-answer prompt switches files.
+#include "src/reader/ChatScene.h"
+
+#include "engine/actions/Actions.h"
+#include "src/core/VelGame.h"
+#include "src/host/PlatformBridge.h"
+#include "src/widgets/EmojiLabel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* CHOICE_FONT = "fonts/MuseoSansRounded-900.ttf";
+constexpr float CHOICE_FONT_SIZE = 50;
+constexpr float CHOICE_TITLE_WIDTH = 280;
+constexpr double AUTO_CONTINUE_DELAY = 0.25;
+constexpr int TAP_MAX_MOVES = 7;
+constexpr float TAP_MAX_SCROLL = 10;
+
+} // namespace
+
+double ChatScene::autoChatInterval(std::string_view type, std::size_t messageBytes) {
+    if (type != "text") {
+        return 2.0;
+    }
+    if (messageBytes <= 10) {
+        return 1.5;
+    }
+    if (messageBytes <= 50) {
+        return 2.0;
+    }
+    if (messageBytes <= 100) {
+        return 2.75;
+    }
+    return 3.5;
+}
+
+void ChatScene::next() {
+    advance();
+}
+
+void ChatScene::advance() {
+    // A node the file does not describe properly is passed over, so one bad node
+    // neither stops the story nor leaves a gap in the column.
+    int count = script.nodeCount();
+    while (nodeIndex < count - 1) {
+        ++nodeIndex;
+        if (script.node(nodeIndex).isValid()) {
+            addMessageView(nodeIndex, false);
+            return;
+        }
+    }
+    performEndingGame();
+}
+
+void ChatScene::chatViewTouched(engine::TouchPhase phase) {
+    if (phase == engine::TouchPhase::Began) {
+        touchMoves = 0;
+        touchStartOffset = std::fabs(chatScrollView->verticalOffset());
+    } else if (phase == engine::TouchPhase::Moved) {
+        ++touchMoves;
+    }
+}
+
+void ChatScene::chatViewClicked() {
+    // A drag that scrolled the chat never advances the story.
+    float scrolled = std::fabs(std::fabs(chatScrollView->verticalOffset()) - touchStartOffset);
+    if (tapReady && !choicePanel && !autoPlaying && touchMoves <= TAP_MAX_MOVES &&
+        scrolled < TAP_MAX_SCROLL) {
+        handleTap();
+    }
+}
+
+void ChatScene::handleTap() {
+    if (emojiPicker) {
+        emojiPicker->removeFromParent();
+        emojiPicker = nullptr;
+        game->playSound("sounds/VL_GenericClick.mp3");
+        return;
+    }
+    if (shareTabOpen && shareTab) {
+        game->playSound("sounds/VL_SideBar_Close.mp3");
+        shareTabOpen = false;
+        shareTab->runAction(engine::moveBy(0.15, {shareTabOnLeft ? -300.f : 300.f, 0}));
+        return;
+    }
+    if (choicePanel) {
+        return;
+    }
+    advance();
+    if (tutorialVisible) {
+        hideTutorial();
+    }
+}
+
+void ChatScene::delayTap(float seconds) {
+    scheduleOnce(DELAY_TAP_KEY, seconds, [this] { tapReady = true; });
+    tapReady = false;
+}
+
+void ChatScene::toggleAutoPlay() {
+    if (choicePanel) {
+        return;
+    }
+    if (autoPlaying) {
+        pauseAutoChat();
+        return;
+    }
+    if (emojiPicker) {
+        hideEmojis();
+    }
+    autoPlaying = true;
+    autoPlayButton->loadTexture("pause.png", engine::ImageSource::Frame);
+    advance();
+    playAutoChat();
+    if (tutorialVisible) {
+        hideTutorial();
+    }
+    PCTrackEventDDNA("autoPlayToggle", "");
+}
+
+void ChatScene::playAutoChat() {
+    if (nodeIndex >= script.nodeCount() - 1) {
+        pauseAutoChat();
+        return;
+    }
+    double interval = autoChatInterval(script.nodeType(nodeIndex), script.messageLength(nodeIndex));
+    scheduleOnce(AUTO_CHAT_KEY, interval, [this] { autoChatStep(); });
+}
+
+void ChatScene::autoChatStep() {
+    advance();
+    runAction(engine::sequence(engine::delay(AUTO_CONTINUE_DELAY), engine::callFunc([this] {
+                                   // A choice or the ending may have stopped play meanwhile.
+                                   if (autoPlaying) {
+                                       playAutoChat();
+                                   }
+                               })));
+}
+
+void ChatScene::pauseAutoChat() {
+    autoPlaying = false;
+    stopAllActions();
+    unschedule(AUTO_CHAT_KEY);
+    if (autoPlayButton && autoPlayButton->imageName() != "play.png") {
+        autoPlayButton->loadTexture("play.png", engine::ImageSource::Frame);
+    }
+}
+
+void ChatScene::showChoice(const std::string& textA, const std::string& fileA,
+                           const std::string& textB, const std::string& fileB) {
+    choicePanel = engine::Sprite::createWithSpriteFrameName("choice_center.png");
+    if (!choicePanel) {
+        choicePanel = engine::Sprite::create();
+    }
+    choicePanel->setPosition(400, choicePanelY);
+    chatScrollView->innerContainer()->addChild(choicePanel);
+    choicePanel->setCascadeOpacityEnabled(true);
+    choicePanel->setOpacity(0);
+    // Visible after 0.4 s, answerable (opacity 255) after 1.4 s.
+    engine::Sprite* panel = choicePanel.get();
+    choicePanel->runAction(engine::sequence(
+        engine::delay(0.4), engine::callFunc([panel] { panel->setOpacity(254); }),
+        engine::delay(1.0), engine::callFunc([panel] { panel->setOpacity(255); })));
+
+    engine::Size panelSize = choicePanel->contentSize();
+    auto makeAnswer = [&](const std::string& text, const std::string& file, float anchorX,
+                          float x) {
+        auto button = engine::Button::create("choice_button.png", engine::ImageSource::Frame);
+        button->setTitleText(text);
+        button->setTitleFontName(CHOICE_FONT);
+        button->setTitleFontSize(CHOICE_FONT_SIZE);
+        button->setAnchorPoint({anchorX, 0.5f});
+        button->setPosition(x, panelSize.height / 2);
+        button->setName(file);
+        button->setClickCallback([this](engine::Widget* sender) {
+            if (choicePanel && choicePanel->opacity() == 255) {
+                std::string chosen = sender->name();
+                continueStory(chosen);
+            }
+        });
+        choicePanel->addChild(button);
+        return button;
+    };
+    auto answerA = makeAnswer(textA, fileA, 1.0f, 60);
+    auto answerB = makeAnswer(textB, fileB, 0.0f, panelSize.width - 60);
+
+    // Both answers share one size, the one at which the wider title fits.
+    auto fit = [](engine::Button& button) {
+        float width = button.titleLabel()->contentSize().width;
+        return width > CHOICE_TITLE_WIDTH ? CHOICE_TITLE_WIDTH / width : 1.0f;
+    };
+    float factor = std::min(fit(*answerA), fit(*answerB));
+    answerA->setTitleFontSize(CHOICE_FONT_SIZE * factor);
+    answerB->setTitleFontSize(CHOICE_FONT_SIZE * factor);
+}
+
+void ChatScene::continueStory(const std::string& file) {
+    // Held: the prompt, and the button that called us, are removed below.
+    engine::Ref<engine::Node> keep = choicePanel;
+    StoryScript branch;
+    if (branch.load(storyId, file) != ScriptLoadStatus::Ok) {
+        // The branch cannot be read: the reading stays on the file it was in, so
+        // the save still names readable files, and the story closes unfinished.
+        storyReadable = false;
+        if (choicePanel) {
+            choicePanel->removeFromParent();
+            choicePanel = nullptr;
+        }
+        performEndingGame();
+        return;
+    }
+    scriptFile = file;
+    nodeIndex = -1;
+    script = std::move(branch);
+    endsWithChoice = script.endsWithChoice();
+    if (choicePanel) {
+        choicePanel->removeFromParent();
+        choicePanel = nullptr;
+    }
+    // The first node of the branch comes at once, without a tap.
+    advance();
+}

@@ -1,0 +1,164 @@
+// Reading progress: the save file "save/ID.plist" lists the script files read
+// and the last node shown of each; restoring rebuilds the chat from it without
+// sounds, waits or animation. A save that cannot be followed is set aside.
+#include "src/reader/ChatScene.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/base/WeakCallback.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/FileWorker.h"
+#include "engine/platform/PropertyList.h"
+#include "engine/platform/Settings.h"
+#include "src/core/AnalyticsParams.h"
+#include "src/core/VelGame.h"
+#include "src/host/PlatformBridge.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+engine::Value record(const std::string& file, int index) {
+    engine::Value::Dictionary entry;
+    entry.append("json", engine::Value(file));
+    entry.append("index", engine::Value(index));
+    return engine::Value(std::move(entry));
+}
+
+} // namespace
+
+std::string ChatScene::saveFilePath() const {
+    return engine::FileSystem::instance().writablePath() + "save/" + storyId + ".plist";
+}
+
+void ChatScene::saveProgress() {
+    if (readingPath.empty()) {
+        readingPath.push_back(record(scriptFile, nodeIndex));
+        PCTrackEventDDNA("storyStarted", storyNameParams(storyId));
+        PCKochavaEvent("Story Started");
+        bool tutorial = store->getString("tut_story", "") == storyId;
+        PCTrackEventDDNA("missionStarted", missionStartedParams(storyId, tutorial));
+    } else {
+        engine::Value& last = readingPath.back();
+        const engine::Value* file = last.find("json");
+        if (file && file->asString() == scriptFile) {
+            last.dictionary().set("index", engine::Value(nodeIndex));
+        } else {
+            readingPath.push_back(record(scriptFile, nodeIndex));
+        }
+    }
+    auto& files = engine::FileSystem::instance();
+    std::string folder = files.writablePath() + "save";
+    if (!files.isDirectory(folder)) {
+        files.createDirectory(folder);
+    }
+    // The worker writes a copy; a failed write leaves the old file for the next try.
+    engine::FileWorker::instance().writePropertyList(saveFilePath(), engine::Value(readingPath),
+                                                     nullptr);
+}
+
+void ChatScene::restoreChats() {
+    if (shareTab) {
+        clickables.erase(std::remove(clickables.begin(), clickables.end(), shareTab),
+                         clickables.end());
+        shareTab->removeFromParent();
+        shareTab = nullptr;
+        shareTabOpen = false;
+    }
+    chatScrollView->setVisible(false);
+    chatScrollView->innerContainer()->removeAllChildren();
+    emojiPicker = nullptr;
+    choicePanel = nullptr;
+    chatScrollView->setInnerContainerSize({800, 0});
+    chatWidgets.clear();
+    columnHeight = 0;
+    columnShift = 0;
+    column = ChatColumn::create();
+    chatScrollView->innerContainer()->addChild(column);
+
+    // Answers for an earlier restore (two quick text-size switches) are dropped.
+    int generation = ++restoreGeneration;
+    engine::FileWorker::instance().exists(
+        saveFilePath(), engine::weakCallback(this, [this, generation](bool exists) {
+            if (generation == restoreGeneration) {
+                savedFileChecked(exists);
+            }
+        }));
+}
+
+void ChatScene::savedFileChecked(bool exists) {
+    if (!exists) {
+        startAfresh();
+        return;
+    }
+    std::string path = saveFilePath();
+    std::optional<engine::Value> saved = engine::readPropertyListFile(path);
+    if (!saved || !rebuildFromSave(*saved)) {
+        setAside(path);
+        startAfresh();
+        return;
+    }
+    chatScrollView->jumpToBottom();
+    chatScrollView->runAction(engine::sequence(engine::delay(0.15), engine::show()));
+    if (shareStatus == 2 && !chatWidgets.empty()) {
+        showShareTab();
+    }
+    showEmojiLikes();
+}
+
+bool ChatScene::rebuildFromSave(const engine::Value& saved) {
+    if (!saved.isArray() || saved.asArray().empty()) {
+        return false;
+    }
+    for (const engine::Value& entry : saved.asArray()) {
+        const engine::Value* file = entry.find("json");
+        const engine::Value* index = entry.find("index");
+        if (!file || !file->isString() || !index || !index->isInt()) {
+            return false;
+        }
+    }
+    readingPath = saved.asArray();
+    for (const engine::Value& entry : readingPath) {
+        scriptFile = entry.find("json")->asString();
+        int64_t last = entry.find("index")->asInt();
+        if (script.load(storyId, scriptFile) != ScriptLoadStatus::Ok || last < -1 ||
+            last >= script.nodeCount()) {
+            return false;
+        }
+        endsWithChoice = script.endsWithChoice();
+        nodeIndex = static_cast<int>(last);
+        for (int i = 0; i <= nodeIndex; ++i) {
+            addMessageView(i, true);
+        }
+    }
+    return true;
+}
+
+void ChatScene::setAside(const std::string& path) {
+    // Kept for inspection under another name instead of being overwritten by the
+    // next save.
+    std::error_code error;
+    std::filesystem::rename(path, path + ".damaged-" + std::to_string(std::time(nullptr)), error);
+}
+
+void ChatScene::startAfresh() {
+    // After a save that could not be followed, the column may hold part of it.
+    if (!chatWidgets.empty() || !readingPath.empty()) {
+        chatScrollView->innerContainer()->removeAllChildren();
+        chatWidgets.clear();
+        columnHeight = 0;
+        columnShift = 0;
+        column = ChatColumn::create();
+        chatScrollView->innerContainer()->addChild(column);
+        chatScrollView->setInnerContainerSize({800, 0});
+        readingPath.clear();
+        nodeIndex = -1;
+        scriptFile = "story.json";
+    }
+    script.load(storyId, "story.json");
+    endsWithChoice = script.endsWithChoice();
+    storyReadable = script.isReadable();
+    chatScrollView->setVisible(true);
+}

@@ -1,0 +1,38 @@
+// A text label with inline emoji pictures: "{name}" in the text becomes one
+// placeholder letter laid out like any other, hidden at once and covered half a
+// second later by the picture "emoji_64/name.png".
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/Ref.h"
+#include "engine/text/Label.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+class EmojiLabel : public engine::Label {
+public:
+    static constexpr const char* FONT = "fonts/MuseoSansRounded-900.ttf";
+    static constexpr const char* PLACEHOLDER = "W";
+    static constexpr double PICTURE_DELAY = 0.5;
+
+    static engine::Ref<EmojiLabel> create(std::string_view text, float fontSize,
+                                          engine::Color4B color);
+    bool init(std::string_view text, float fontSize, engine::Color4B color);
+    std::string className() const override { return "EmojiLabel"; }
+
+    // Letter index of each placeholder and the picture name it stands for.
+    const std::map<int, std::string>& picturePositions() const { return picturePositions_; }
+    const std::string& renderedText() const { return renderedText_; }
+
+    // Replaces the marks, lays the text out, hides the placeholders and schedules
+    // the pictures. Called once, by init.
+    void renderText(std::string_view text, float fontSize);
+
+private:
+    void placePictures(float fontSize);
+
+    std::map<int, std::string> picturePositions_;
+    std::string renderedText_;
+};
