@@ -276,6 +276,14 @@ void SdlFrontend::handle(const SDL_Event& event) {
             break;
         }
         break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The texture's contents (or the texture itself) are gone: draw anew.
+        if (event.type == SDL_RENDER_DEVICE_RESET) {
+            texture_ = nullptr;
+        }
+        Director::instance().markDirty();
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
         background();
         break;
