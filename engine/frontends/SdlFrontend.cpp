@@ -279,7 +279,8 @@ void SdlFrontend::handle(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The texture's contents (or the texture itself) are gone: draw anew.
-        if (event.type == SDL_RENDER_DEVICE_RESET) {
+        if (event.type == SDL_RENDER_DEVICE_RESET && texture_) {
+            SDL_DestroyTexture(texture_);
             texture_ = nullptr;
         }
         Director::instance().markDirty();
