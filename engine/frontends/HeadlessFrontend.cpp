@@ -3,11 +3,14 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/AudioRecordingBackend.h"
 #include "engine/platform/FileWorker.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -40,6 +43,22 @@ int HeadlessFrontend::stepFrames(int count) {
         }
     }
     return stepped;
+}
+
+bool HeadlessFrontend::settle(double maxSeconds) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::duration<double>(maxSeconds);
+    bool idle = false;
+    // New work only comes from completions, which run on the main thread, so
+    // once both workers are idle nothing more arrives before the frame.
+    while (!idle && clock::now() < deadline) {
+        FileWorker::instance().drain();
+        double left = std::chrono::duration<double>(deadline - clock::now()).count();
+        idle = HttpClient::instance().waitUntilIdle(std::max(0.0, left)) &&
+               FileWorker::instance().idle();
+    }
+    stepFrames(1);
+    return idle;
 }
 
 void HeadlessFrontend::tap(Vec2 design) {

@@ -28,6 +28,11 @@ public:
     // ending sequence, when the app ends itself; returns the frames stepped.
     int stepFrames(int count);
 
+    // Waits in real time (at most maxSeconds) until the file worker and the
+    // HTTP client are idle, then steps one frame so that their completions are
+    // delivered. False when they were still busy at the limit.
+    bool settle(double maxSeconds = 10);
+
     // The phases of one touch, and the back key pressed and released. None of
     // them steps a frame.
     void tap(Vec2 design);

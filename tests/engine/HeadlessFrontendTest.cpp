@@ -5,15 +5,18 @@
 #include "engine/base/MainQueue.h"
 #include "engine/platform/EffectsLog.h"
 #include "engine/platform/FileWorker.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Pixel.h"
 #include "engine/scene/Director.h"
 #include "tests/engine/FrontendTestApp.h"
+#include "tests/engine/HttpTestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 using namespace engine;
 
@@ -143,4 +146,25 @@ TEST_F(HeadlessFrontendTest, AnAppThatEndsItselfStopsTheFramesWithTheEndingSeque
     EXPECT_EQ(frontend.stepFrames(10), 1);
     EXPECT_TRUE(frontend.hasEnded());
     EXPECT_EQ(linesOfKind("end").size(), 1u);
+}
+
+TEST_F(HeadlessFrontendTest, SettleWaitsForTheNetworkThenDeliversInOneFrame) {
+    HttpTestServer server;
+    server.post("/current", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("{}", "application/json");
+    });
+    server.start();
+    ASSERT_TRUE(frontend.launch(app));
+    std::optional<long> status;
+    bool fileDone = false;
+    HttpClient::instance().post({server.url("/current"), {}, "{}"},
+                                [&](const HttpResponse& r) { status = r.status; });
+    FileWorker::instance().writeText((dir / "counts.json").string(), "{}",
+                                     [&](bool ok) { fileDone = ok; });
+    uint64_t frames = Director::instance().frameCount();
+
+    EXPECT_TRUE(frontend.settle(10));
+    EXPECT_EQ(Director::instance().frameCount(), frames + 1);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(fileDone);
 }
