@@ -1,0 +1,156 @@
+// Catalogue scene and navigation: creation (background, navigation bar, search
+// and menu buttons, the scroll view of cells), opening a story from its cell,
+// the back key and the side menu's dialog events.
+#include "src/catalogue/StoryCatalogScene.h"
+
+#include "engine/render/NineSlice.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "src/core/VelGame.h"
+#include "src/host/PlatformBridge.h"
+#include "src/reader/ChatScene.h"
+#include "src/reader/ReaderHooks.h"
+
+namespace {
+
+const engine::Color4B BACKGROUND(238, 236, 253, 255);
+
+// The splash screen registers the sheets; a catalogue opened without it (tests,
+// start-up before the splash exists) loads them itself, once.
+void ensureSheets() {
+    auto& frames = engine::SpriteFrameCache::instance();
+    for (const char* sheet : {"nav.plist", "list.plist"}) {
+        if (!frames.isSheetLoaded(sheet)) {
+            frames.addSpriteFramesWithFile(sheet);
+        }
+    }
+}
+
+} // namespace
+
+engine::Ref<engine::Scene> StoryCatalogScene::createScene() {
+    ensureSheets();
+    auto layer = engine::makeRef<StoryCatalogScene>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    auto scene = engine::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+StoryCatalogScene::StoryCatalogScene() {
+    navBarHeight = screenType == 5 ? 180.f : 95.f;
+}
+
+StoryCatalogScene::~StoryCatalogScene() {
+    // A fixed-priority listener outlives the node tree unless dropped by hand.
+    if (tagPickerListener && tagPickerListener->isRegistered()) {
+        if (engine::Director* director = engine::Director::existing()) {
+            director->eventDispatcher().removeListener(tagPickerListener.get());
+        }
+    }
+}
+
+bool StoryCatalogScene::init() {
+    if (!VelLayer::init()) {
+        return false;
+    }
+    // The splash screen builds the tag index; without it the picker and the tag
+    // colours would be empty, so the first catalogue of the process builds it.
+    if (game->tagColors.empty()) {
+        game->populateTags();
+    }
+    PCEngagementWithDecisionPoint("Lobby", "");
+    const float H = visibleHeight;
+    addChild(engine::LayerColor::create(BACKGROUND, 800, H));
+    buildNavigation();
+
+    scrollView = engine::ScrollView::create({800, H - navBarHeight});
+    scrollView->setPosition(0, 0);
+    scrollView->setBounceEnabled(true);
+    scrollView->setTouchEnabled(true);
+    addChild(scrollView);
+
+    filterItems("");
+
+    engine::Vec2 bar = scrollView->scrollBarPositionFromCorner();
+    scrollView->setScrollBarPositionFromCorner({bar.x - 10, bar.y});
+    return true;
+}
+
+void StoryCatalogScene::buildNavigation() {
+    const float H = visibleHeight;
+    if (auto navBar = engine::NineSlice::create("nav_bar.png")) {
+        navBar->setPreferredSize({808, navBarHeight});
+        navBar->setAnchorPoint({0.5f, 1.0f});
+        navBar->setPosition(400, H + 5);
+        addChild(navBar);
+    }
+    const float y = screenType == 5 ? H - 118 : H - 42;
+    if (auto searchButton = engine::Sprite::createWithSpriteFrameName("nav_search.png")) {
+        searchButton->setPosition(660, y);
+        searchButton->setTag(TAG_SEARCH);
+        addChild(searchButton);
+        clickables.push_back(searchButton);
+    }
+    if (auto menu = engine::Sprite::createWithSpriteFrameName("nav_menu.png")) {
+        menu->setPosition(740, y);
+        menu->setTag(TAG_MENU);
+        addChild(menu);
+        clickables.push_back(menu);
+    }
+}
+
+void StoryCatalogScene::onExit() {
+    VelLayer::onExit();
+    if (tagPickerListener) {
+        engine::Director::instance().eventDispatcher().removeListener(tagPickerListener.get());
+        tagPickerListener = nullptr;
+    }
+}
+
+void StoryCatalogScene::openStory(const engine::Node* cell) {
+    if (isPickingTag) {
+        return;
+    }
+    // A story whose script is missing opens nothing; the catalogue stays.
+    if (auto story = ChatScene::createScene(cell->name())) {
+        engine::Director::instance().replaceScene(story, SCENE_FADE);
+        game->playSound(CLICK_SOUND);
+    }
+}
+
+void StoryCatalogScene::onClick(engine::Node* node) {
+    switch (node->tag()) {
+    case TAG_SEARCH:
+        game->playSound(CLICK_SOUND);
+        prepareSearch();
+        break;
+    case TAG_MENU:
+        // The side menu plays its own sound; it opens only while nothing modal
+        // (dialog, menu or tag picker) dims the overlay.
+        if (overlay->opacity() == 0 && ReaderHooks::instance().sideMenu) {
+            ReaderHooks::instance().sideMenu(overlay.get());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void StoryCatalogScene::onNewCustomEvent(std::string name) {
+    const ReaderHooks& hooks = ReaderHooks::instance();
+    if (name == "EVENT_HELP_DIALOG" && hooks.helpDialog) {
+        hooks.helpDialog(overlay.get());
+    } else if (name == "EVENT_DATA_SETTINGS_DIALOG" && hooks.dataSettingsDialog) {
+        hooks.dataSettingsDialog(overlay.get());
+    }
+}
+
+void StoryCatalogScene::onBackButtonPressed() {
+    game->playSound(CLICK_SOUND);
+    engine::Director::instance().end();
+}
