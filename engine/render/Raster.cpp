@@ -89,6 +89,16 @@ bool nearInteger(float v) {
 
 // Pixels whose centres fall inside [lo, hi).
 void centreSpan(float lo, float hi, int& first, int& end) {
+    // Clamped before the conversion: a node scaled without bound or placed at
+    // a non-finite position must give an empty or frame-sized span, never an
+    // out-of-range integer conversion.
+    constexpr float LIMIT = 1 << 24;
+    if (!(lo <= hi)) {
+        first = end = 0;
+        return;
+    }
+    lo = std::clamp(lo, -LIMIT, LIMIT);
+    hi = std::clamp(hi, -LIMIT, LIMIT);
     first = static_cast<int>(std::ceil(lo - 0.5f));
     end = static_cast<int>(std::ceil(hi - 0.5f));
 }
@@ -272,7 +282,7 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         thread_local std::vector<Column> columns;
         columns.resize(static_cast<size_t>(r.width));
         for (int i = 0; i < r.width; ++i) {
-            double u = (inv.a * (r.x + i + 0.5) + inv.tx - 0.5) * 65536.0;
+            double u = std::clamp((inv.a * (r.x + i + 0.5) + inv.tx - 0.5) * 65536.0, -1e9, 1e9);
             int fu = static_cast<int>(std::floor(u));
             int sx = fu >> 16;
             columns[i] = {std::clamp(sx, src.x, src.right() - 1),
@@ -336,7 +346,7 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             }
         };
         for (int y = r.y; y < r.bottom(); ++y) {
-            double v = (inv.d * (y + 0.5) + inv.ty - 0.5) * 65536.0;
+            double v = std::clamp((inv.d * (y + 0.5) + inv.ty - 0.5) * 65536.0, -1e9, 1e9);
             int fv = static_cast<int>(std::floor(v));
             int sy = fv >> 16;
             uint32_t wy = (static_cast<uint32_t>(fv) >> 8) & 0xFF;
@@ -377,21 +387,30 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
 
     // Any affine map: walk each row in source space. A pixel is drawn when its
     // centre lands inside the source rectangle, as a GPU rasterises a quad.
-    const int ux0 = src.x << 16, ux1 = src.right() << 16;
-    const int vy0 = src.y << 16, vy1 = src.bottom() << 16;
-    const int du = static_cast<int>(std::lround(inv.a * 65536.0));
-    const int dv = static_cast<int>(std::lround(inv.b * 65536.0));
+    // 64-bit accumulators: a strongly shrunk picture has a huge inverse step.
+    const int64_t ux0 = int64_t{src.x} << 16, ux1 = int64_t{src.right()} << 16;
+    const int64_t vy0 = int64_t{src.y} << 16, vy1 = int64_t{src.bottom()} << 16;
+    constexpr double STEP_LIMIT = 1e12;
+    const double duReal = inv.a * 65536.0, dvReal = inv.b * 65536.0;
+    if (!(std::fabs(duReal) < STEP_LIMIT) || !(std::fabs(dvReal) < STEP_LIMIT)) {
+        return;
+    }
+    const auto du = static_cast<int64_t>(std::llround(duReal));
+    const auto dv = static_cast<int64_t>(std::llround(dvReal));
     for (int y = r.y; y < r.bottom(); ++y) {
         double cx = r.x + 0.5, cy = y + 0.5;
-        int uc = static_cast<int>(std::floor((inv.a * cx + inv.c * cy + inv.tx) * 65536.0));
-        int vc = static_cast<int>(std::floor((inv.b * cx + inv.d * cy + inv.ty) * 65536.0));
+        double u0 = std::clamp((inv.a * cx + inv.c * cy + inv.tx) * 65536.0, -1e15, 1e15);
+        double v0 = std::clamp((inv.b * cx + inv.d * cy + inv.ty) * 65536.0, -1e15, 1e15);
+        auto uc = static_cast<int64_t>(std::floor(u0));
+        auto vc = static_cast<int64_t>(std::floor(v0));
         uint32_t* d = target.row(y) + r.x;
         for (int i = 0; i < r.width; ++i, uc += du, vc += dv) {
             if (uc < ux0 || uc >= ux1 || vc < vy0 || vc >= vy1) {
                 continue;
             }
-            uint32_t p = sampleBilinear(source, uc - 0x8000, vc - 0x8000, src.x, src.right(), src.y,
-                                        src.bottom());
+            uint32_t p =
+                sampleBilinear(source, static_cast<int>(uc - 0x8000), static_cast<int>(vc - 0x8000),
+                               src.x, src.right(), src.y, src.bottom());
             put(d + i, p, tint, func, plain);
         }
     }

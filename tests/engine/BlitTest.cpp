@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace engine;
@@ -111,6 +112,25 @@ TEST(Blit, TintOpacityAndSubRectangleMatchTheReference) {
         raster::drawImage(fast, fast.bounds(), source, part, m, tint);
         reference::drawImage(slow, slow.bounds(), source, part, m, tint);
         EXPECT_LE(compare(fast, slow, 3).pixels, 3);
+    }
+}
+
+TEST(Blit, DegenerateTransformsStayInsideTheTarget) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const AffineTransform cases[] = {
+        {1, 0, 0, 1, nan, 3}, {1e9f, 0, 0, 1e9f, -5e9f, -5e9f},    {1e-9f, 0, 0, 1e-9f, 4, 4},
+        {0, 0, 0, 0, 3, 3},   {1e-9f, 1e-9f, -1e-9f, 1e-9f, 5, 5}, {3e8f, 1, -1, 3e8f, 0, 0},
+    };
+    Image source = testSprite(8);
+    for (const AffineTransform& m : cases) {
+        Image target(16, 16, BACKGROUND);
+        raster::drawImage(target, IntRect{2, 2, 12, 12}, source, source.bounds(), m);
+        raster::fillGradient(target, IntRect{2, 2, 12, 12}, m, Rect(0, 0, 4, 4),
+                             Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255));
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(target.pixel(i, 0), BACKGROUND);
+            EXPECT_EQ(target.pixel(0, i), BACKGROUND);
+        }
     }
 }
 
