@@ -99,6 +99,7 @@ bool CountStore::recover() {
     if (!sql_.loggedDeltas(logged_)) {
         return false;
     }
+    // Only "is there anything to fold" matters here; the fold empties the log.
     logRows_ = logged_.empty() ? 0 : 1;
     return fold();
 }
