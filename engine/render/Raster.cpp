@@ -226,22 +226,18 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         return;
     }
     const AffineTransform& m = sourceToPixel;
-    Rect px = m.applyToRect(Rect(static_cast<float>(src.x), static_cast<float>(src.y),
-                                 static_cast<float>(src.width), static_cast<float>(src.height)));
-    int x0, x1, y0, y1;
-    centreSpan(px.minX(), px.maxX(), x0, x1);
-    centreSpan(px.minY(), px.maxY(), y0, y1);
-    IntRect r = IntRect{x0, y0, x1 - x0, y1 - y0}.intersection(clip).intersection(target.bounds());
-    if (r.isEmpty()) {
-        return;
-    }
-    bool plain = tint == 0xFFFFFFFFu && func.isSourceOver();
-    bool axisAligned = std::fabs(m.b) < EPS && std::fabs(m.c) < EPS;
+    const bool plain = tint == 0xFFFFFFFFu && func.isSourceOver();
+    const bool axisAligned = std::fabs(m.b) < EPS && std::fabs(m.c) < EPS;
+    const IntRect area = clip.intersection(target.bounds());
 
-    if (axisAligned && std::fabs(m.a - 1) < EPS && std::fabs(m.d - 1) < EPS && nearInteger(m.tx) &&
+    // Whole-pixel translations first: the commonest draw, and its covered
+    // rectangle is known without transforming corners.
+    if (axisAligned && std::fabs(m.a - 1) < EPS && std::fabs(m.d - 1) < EPS &&
+        std::fabs(m.tx) < 1e7f && std::fabs(m.ty) < 1e7f && nearInteger(m.tx) &&
         nearInteger(m.ty)) {
-        int dx = static_cast<int>(std::lround(m.tx));
-        int dy = static_cast<int>(std::lround(m.ty));
+        const int dx = static_cast<int>(std::lround(m.tx));
+        const int dy = static_cast<int>(std::lround(m.ty));
+        IntRect r = IntRect{src.x + dx, src.y + dy, src.width, src.height}.intersection(area);
         for (int y = r.y; y < r.bottom(); ++y) {
             const uint32_t* s = source.row(y - dy) + (r.x - dx);
             uint32_t* d = target.row(y) + r.x;
@@ -258,6 +254,15 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         return;
     }
 
+    Rect px = m.applyToRect(Rect(static_cast<float>(src.x), static_cast<float>(src.y),
+                                 static_cast<float>(src.width), static_cast<float>(src.height)));
+    int x0, x1, y0, y1;
+    centreSpan(px.minX(), px.maxX(), x0, x1);
+    centreSpan(px.minY(), px.maxY(), y0, y1);
+    IntRect r = IntRect{x0, y0, x1 - x0, y1 - y0}.intersection(area);
+    if (r.isEmpty()) {
+        return;
+    }
     AffineTransform inv = m.inverted();
     if (axisAligned) {
         // A stretched patch of one colour (a bubble's middle) is a fill; worth
