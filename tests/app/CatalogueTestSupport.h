@@ -46,6 +46,8 @@ protected:
         ASSERT_TRUE(scene);
         engine::Director::instance().runWithScene(scene);
         advance(1.0 / 60);
+        // A test reads only the changes its own taps asked for.
+        sceneChanges.clear();
     }
 
     void tap(engine::Vec2 at) { tap(at, at); }
