@@ -83,8 +83,13 @@ inline void put(uint32_t* d, uint32_t s, uint32_t tint, BlendFunc func, bool pla
     }
 }
 
+// Rounding without a library call, for values already known to be small.
+int roundSmall(float v) {
+    return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f);
+}
+
 bool nearInteger(float v) {
-    return std::fabs(v - std::round(v)) < 1e-3f;
+    return std::fabs(v - static_cast<float>(roundSmall(v))) < 1e-3f;
 }
 
 // Pixels whose centres fall inside [lo, hi).
@@ -235,8 +240,8 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
     if (axisAligned && std::fabs(m.a - 1) < EPS && std::fabs(m.d - 1) < EPS &&
         std::fabs(m.tx) < 1e7f && std::fabs(m.ty) < 1e7f && nearInteger(m.tx) &&
         nearInteger(m.ty)) {
-        const int dx = static_cast<int>(std::lround(m.tx));
-        const int dy = static_cast<int>(std::lround(m.ty));
+        const int dx = roundSmall(m.tx);
+        const int dy = roundSmall(m.ty);
         IntRect r = IntRect{src.x + dx, src.y + dy, src.width, src.height}.intersection(area);
         for (int y = r.y; y < r.bottom(); ++y) {
             const uint32_t* s = source.row(y - dy) + (r.x - dx);

@@ -185,9 +185,19 @@ void fill(uint32_t* dst, int count, uint32_t color) {
     int i = 0;
 #if VELMORA_SSE2
     const __m128i c = _mm_set1_epi32(static_cast<int>(color));
-    for (; i + 8 <= count; i += 8) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), c);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), c);
+    // Aligned stores after a short head; pixels are 4-byte aligned, so at most
+    // three are written one by one.
+    for (; i < count && (reinterpret_cast<uintptr_t>(dst + i) & 15) != 0; ++i) {
+        dst[i] = color;
+    }
+    for (; i + 16 <= count; i += 16) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(dst + i), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(dst + i + 4), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(dst + i + 8), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(dst + i + 12), c);
+    }
+    for (; i + 4 <= count; i += 4) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(dst + i), c);
     }
 #endif
     std::fill(dst + i, dst + count, color);
