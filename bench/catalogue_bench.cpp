@@ -1,0 +1,116 @@
+// Catalogue figures on a 500-story list at 1080 × 1920: building the scene with
+// the covers already in the texture cache, a filter change, and drawing a
+// frame scrolled into the middle of the grid.
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "src/catalogue/StoryCatalogScene.h"
+#include "src/core/ScreenClass.h"
+#include "src/core/VelGame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int STORIES = 500;
+
+// The packaged stories repeated, so every cover exists and is cached once.
+std::string bigList() {
+    const char* ids[] = {"lantern_path", "wrong_number",    "orbit_nine",    "glass_harbor",
+                         "dragon_chat",  "midnight_bakery", "summit_signal", "the_last_show"};
+    const char* tags[] = {"Horror", "Mystery", "Romance", "Comedy", "Sci-Fi", "Thriller"};
+    std::ostringstream out;
+    out << "[";
+    for (int k = 0; k < STORIES; ++k) {
+        out << (k ? "," : "") << R"({"namespace":")" << ids[k % 8] << R"(","title":"Story number )"
+            << k << R"(","author":"Author )" << k % 37 << R"(","tags":[")" << tags[k % 6]
+            << R"(",")" << tags[(k + 2) % 6] << R"("]})";
+    }
+    out << "]";
+    return out.str();
+}
+
+struct CatalogueStage {
+    std::filesystem::path dir;
+    engine::Renderer renderer;
+
+    CatalogueStage() {
+        // The catalogue's "Loading" debug lines would measure the terminal.
+        std::freopen("/dev/null", "w", stderr);
+        dir = std::filesystem::temp_directory_path() / "velmora-catalogue-bench";
+        std::filesystem::create_directories(dir / "stories");
+        std::ofstream(dir / "stories" / "list.json") << bigList();
+        engine::Director::reset();
+        VelGame::destroyInstance();
+        engine::Settings::instance().reset();
+        engine::Director& director = engine::Director::instance();
+        director.setView(std::make_unique<engine::View>("bench", engine::Size(1080, 1920)));
+        ScreenClass screen = classifyScreen(1080, 1920);
+        auto& files = engine::FileSystem::instance();
+        files.setSearchPaths({dir.string() + "/", std::string(VELMORA_CONTENT_DIR) + "/"});
+        files.setResolutionFolders({screen.resolutionFolder});
+        files.setWritablePath(dir.string());
+        director.setContentScaleFactor(screen.contentScaleFactor);
+        director.setDesignResolution(screen.designSize);
+        VelGame::getInstance()->init(0, screen.screenType, screen.layoutScale, screen.hd);
+        VelGame::getInstance()->populateTags();
+        // Warms the texture cache with every cover, as the splash screen does.
+        director.runWithScene(StoryCatalogScene::createScene());
+        director.stepFrame(1.0 / 60);
+    }
+    ~CatalogueStage() { std::filesystem::remove_all(dir); }
+
+    StoryCatalogScene* catalogue() const {
+        return dynamic_cast<StoryCatalogScene*>(
+            engine::Director::instance().runningScene()->children().front().get());
+    }
+};
+
+void BM_BuildCatalogue(benchmark::State& state) {
+    CatalogueStage stage;
+    for (auto _ : state) {
+        auto scene = StoryCatalogScene::createScene();
+        benchmark::DoNotOptimize(scene.get());
+    }
+    state.counters["cells"] = static_cast<double>(stage.catalogue()->getItems().size());
+}
+
+void BM_FilterChange(benchmark::State& state) {
+    CatalogueStage stage;
+    StoryCatalogScene* catalogue = stage.catalogue();
+    bool all = false;
+    for (auto _ : state) {
+        catalogue->filterItems(all ? "" : "Mystery");
+        all = !all;
+    }
+}
+
+void BM_DrawScrolledCatalogueFrame(benchmark::State& state) {
+    CatalogueStage stage;
+    engine::ScrollView* view = stage.catalogue()->getScrollView();
+    // Two places a quarter screen apart in the middle of the grid.
+    float mid = view->minVerticalOffset() / 2;
+    bool flip = false;
+    for (auto _ : state) {
+        view->innerContainer()->setPositionY(flip ? mid : mid + 350);
+        flip = !flip;
+        stage.renderer.beginFrame(1080, 1920, engine::Color4B(0, 0, 0, 255));
+        engine::Director::instance().drawFrame(stage.renderer);
+        benchmark::DoNotOptimize(stage.renderer.frameBuffer().pixels().data());
+    }
+    state.counters["drawn"] = static_cast<double>(view->innerContainer()->lastVisitedCount());
+}
+
+} // namespace
+
+BENCHMARK(BM_BuildCatalogue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawScrolledCatalogueFrame)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
