@@ -1,0 +1,138 @@
+// Fields beyond the common ones come from the most specific engine class a
+// node is; labels that are buttons' titles are not children, so the button
+// reports its title itself.
+#include "app/SceneDump.h"
+
+#include "engine/base/Json.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/NineSlice.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/WebView.h"
+#include "src/core/VelLayer.h"
+
+#include <vector>
+
+namespace {
+
+std::string rgb(engine::Color3B c) {
+    return "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "]";
+}
+
+std::string rgba(engine::Color4B c) {
+    return "[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + "]";
+}
+
+void addText(engine::JsonObjectWriter& out, const std::string& text, float fontSize,
+             engine::Color4B color) {
+    out.addString("text", text).addNumber("fontSize", fontSize).addRaw("textColor", rgba(color));
+}
+
+void addImage(engine::JsonObjectWriter& out, const std::string& image) {
+    if (!image.empty()) {
+        out.addString("image", image);
+    }
+}
+
+void addKindFields(engine::JsonObjectWriter& out, engine::Node& node) {
+    if (auto* label = dynamic_cast<engine::Label*>(&node)) {
+        addText(out, label->string(), label->fontSize(), label->textColor());
+    } else if (auto* sprite = dynamic_cast<engine::Sprite*>(&node)) {
+        addImage(out, sprite->imageName());
+        if (std::string source = sprite->sourceName(); !source.empty()) {
+            out.addString("source", source);
+        }
+    } else if (auto* slice = dynamic_cast<engine::NineSlice*>(&node)) {
+        addImage(out, slice->imageName());
+    } else if (auto* button = dynamic_cast<engine::Button*>(&node)) {
+        addImage(out, button->imageName());
+        if (engine::Label* title = button->titleLabel(); title && !title->string().empty()) {
+            addText(out, title->string(), title->fontSize(), title->textColor());
+        }
+    } else if (auto* image = dynamic_cast<engine::ImageView*>(&node)) {
+        addImage(out, image->imageName());
+    } else if (auto* bar = dynamic_cast<engine::ProgressBar*>(&node)) {
+        if (bar->sprite()) {
+            addImage(out, bar->imageName());
+        }
+        out.addNumber("percent", bar->percent());
+    } else if (auto* web = dynamic_cast<engine::WebView*>(&node)) {
+        out.addString("url", web->url());
+    }
+}
+
+} // namespace
+
+std::string sceneClassName(const engine::Scene* scene) {
+    if (!scene) {
+        return "";
+    }
+    for (const auto& child : scene->children()) {
+        if (dynamic_cast<const VelLayer*>(child.get())) {
+            return child->className();
+        }
+    }
+    if (!scene->children().empty()) {
+        return scene->children().front()->className();
+    }
+    return scene->className();
+}
+
+std::string dumpNode(engine::Node& node) {
+    engine::Rect box = node.worldBoundingBox();
+    engine::JsonObjectWriter out;
+    out.addString("class", node.className())
+        .addString("name", node.name())
+        .addInt("tag", node.tag())
+        .addNumber("x", box.minX())
+        .addNumber("y", box.minY())
+        .addNumber("w", box.size.width)
+        .addNumber("h", box.size.height)
+        .addBool("visible", node.isVisible())
+        .addInt("opacity", node.displayedOpacity())
+        .addRaw("color", rgb(node.displayedColor()));
+    addKindFields(out, node);
+    std::vector<std::string> children;
+    children.reserve(node.childCount());
+    for (const auto& child : node.children()) {
+        children.push_back(dumpNode(*child));
+    }
+    out.addRaw("children", engine::jsonArray(children));
+    return out.object();
+}
+
+std::string dumpRunningScene() {
+    engine::Director& director = engine::Director::instance();
+    engine::Scene* running = director.runningScene();
+    std::vector<std::string> stack;
+    for (const auto& scene : director.sceneStack()) {
+        stack.push_back(sceneClassName(scene.get()));
+    }
+    engine::JsonObjectWriter out;
+    out.addString("scene", sceneClassName(running))
+        .addNumber("time", director.time())
+        .addRaw("stack", engine::jsonStringArray(stack));
+    if (running) {
+        out.addRaw("root", dumpNode(*running));
+    } else {
+        out.addNull("root");
+    }
+    return out.object();
+}
+
+std::string dumpSettings() {
+    std::string members;
+    for (const auto& [key, value] : engine::Settings::instance().entries()) {
+        if (!members.empty()) {
+            members += ',';
+        }
+        members += engine::jsonQuote(key) + ":" + value.toJson();
+    }
+    return "{\"settings\":{" + members + "}}";
+}
