@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -116,9 +117,11 @@ TEST(KillNine, AcknowledgedVotesSurviveAndTheFileStaysIntact) {
             });
         }
         // Kill once a good number of votes are acknowledged, while more are in flight.
-        while (acked < 200) {
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (acked < 200 && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::yield();
         }
+        EXPECT_GE(acked, 200) << "the service stopped answering in round " << round;
         service.kill9();
         killed = true;
         for (auto& t : clients) {
