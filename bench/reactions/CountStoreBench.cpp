@@ -14,12 +14,17 @@ namespace {
 
 using reactions::CountStore;
 
-std::unique_ptr<CountStore> openStore(const std::string& name, std::size_t maxBatch) {
+std::string benchDir() {
     static std::string dir = [] {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "reactions-bench-XXXXXX").string();
         return std::string(mkdtemp(pattern.data()));
     }();
+    return dir;
+}
+
+std::unique_ptr<CountStore> openStore(const std::string& name, std::size_t maxBatch) {
+    std::string dir = benchDir();
     auto opened = CountStore::open({dir + "/" + name + ".sqlite3", maxBatch, 64});
     return std::move(std::get<std::unique_ptr<CountStore>>(opened));
 }
@@ -63,5 +68,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     grouped.reset();
     perVote.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(benchDir(), ignored);
     return 0;
 }

@@ -25,7 +25,8 @@ std::string current(CountStore& store, const std::string& story) {
 }
 
 TEST(CountStore, CountsStayExactAcrossFolds) {
-    std::string path = (test::makeTempDir() / "counts.sqlite3").string();
+    test::TempDir dir;
+    std::string path = dir.file("counts.sqlite3");
     {
         auto store = openStore(path, 3);
         ASSERT_TRUE(store);

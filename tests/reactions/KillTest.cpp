@@ -87,7 +87,8 @@ long storedCount(int port) {
 
 TEST(KillNine, AcknowledgedVotesSurviveAndTheFileStaysIntact) {
     std::signal(SIGPIPE, SIG_IGN);
-    std::string db = (test::makeTempDir() / "counts.sqlite3").string();
+    test::TempDir dir;
+    std::string db = dir.file("counts.sqlite3");
     long acknowledged = 0;
     long sent = 0;
     for (int round = 0; round < 3; ++round) {

@@ -117,9 +117,9 @@ TEST(ReactionServer, CountsNeverGoBelowZero) {
 }
 
 TEST(ReactionServer, CachedCountsFollowWritesAndMatchTheFile) {
-    auto dir = test::makeTempDir();
+    test::TempDir dir;
     {
-        TestServer server(test::unlimited(), dir);
+        TestServer server(test::unlimited(), &dir);
         EXPECT_EQ(server.current("s"), R"({"json":{}})") << "loads the story into the cache";
         ASSERT_EQ(server.post("/increment", voteBody("s", 3, 1))->status, 200);
         EXPECT_EQ(server.current("s"), R"({"json":{"3":[0,1,0,0,0]}})");
@@ -128,7 +128,7 @@ TEST(ReactionServer, CachedCountsFollowWritesAndMatchTheFile) {
         ASSERT_EQ(server.post("/increment", voteBody("s", 2147483647, 4))->status, 200);
         EXPECT_EQ(server.current("s"), R"({"json":{"3":[0,1,0,0,0],"2147483647":[0,0,0,0,1]}})");
     }
-    TestServer reopened(test::unlimited(), dir);
+    TestServer reopened(test::unlimited(), &dir);
     EXPECT_EQ(reopened.current("s"), R"({"json":{"3":[0,1,0,0,0],"2147483647":[0,0,0,0,1]}})");
 }
 

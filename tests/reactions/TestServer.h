@@ -18,12 +18,29 @@ namespace reactions::test {
 
 inline const char* JSON_TYPE = "application/json; charset=utf-8";
 
-inline std::filesystem::path makeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "reactions-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    return pattern;
-}
+// A fresh folder under the system's temporary directory, removed with everything in
+// it when the object goes.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "reactions-XXXXXX").string();
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const char* name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
 
 inline std::string voteBody(const std::string& story, int line, int emoji) {
     return "{\"story\":\"" + story + "\",\"lineValue\":" + std::to_string(line) +
@@ -38,11 +55,11 @@ inline ServerLimits unlimited() {
 
 class TestServer {
 public:
-    explicit TestServer(ServerLimits limits = unlimited(),
-                        std::filesystem::path dir = makeTempDir())
-        : dir_(std::move(dir)) {
+    // Keeps its database in `dir` when given one, else in a folder of its own.
+    explicit TestServer(ServerLimits limits = unlimited(), const TempDir* dir = nullptr)
+        : dir_(dir ? dir : &ownDir_) {
         std::signal(SIGPIPE, SIG_IGN);
-        auto opened = CountStore::open({(dir_ / "counts.sqlite3").string(), 1024, 64});
+        auto opened = CountStore::open({dir_->file("counts.sqlite3"), 1024, 64});
         store_ = std::move(std::get<std::unique_ptr<CountStore>>(opened));
         server_ = std::make_unique<ReactionServer>(*store_, limits);
         EXPECT_TRUE(server_->bind("127.0.0.1", 0));
@@ -56,7 +73,6 @@ public:
     }
 
     int port() const { return server_->port(); }
-    const std::filesystem::path& dir() const { return dir_; }
     httplib::Client client() const {
         httplib::Client cli("127.0.0.1", port());
         cli.set_connection_timeout(5);
@@ -74,7 +90,8 @@ public:
     }
 
 private:
-    std::filesystem::path dir_;
+    TempDir ownDir_;
+    const TempDir* dir_;
     std::unique_ptr<CountStore> store_;
     std::unique_ptr<ReactionServer> server_;
     std::thread thread_;
