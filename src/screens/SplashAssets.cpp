@@ -1,0 +1,41 @@
+// Preloading into the engine's caches. The texture cache already shares a
+// picture loaded twice; sheets and the tag index are guarded here.
+#include "src/screens/SplashAssets.h"
+
+#include "engine/platform/Audio.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "src/catalogue/StoryList.h"
+
+namespace SplashAssets {
+
+bool ensureSheet(std::string_view plist) {
+    auto& frames = engine::SpriteFrameCache::instance();
+    return frames.isSheetLoaded(plist) || frames.addSpriteFramesWithFile(plist);
+}
+
+void preloadPictures() {
+    auto& textures = engine::TextureCache::instance();
+    for (const StoryInfo& story : readStoryList()) {
+        textures.addImage("stories/" + story.id + "/grid.png");
+        textures.addImage("stories/" + story.id + "/icon.png");
+    }
+    for (std::string_view picture : PICTURES) {
+        textures.addImage(picture);
+    }
+}
+
+void preloadSounds() {
+    auto& audio = engine::Audio::instance();
+    for (std::string_view sound : SOUNDS) {
+        audio.preload(std::string(sound));
+    }
+}
+
+void registerSheets() {
+    for (std::string_view sheet : SHEETS) {
+        ensureSheet(sheet);
+    }
+}
+
+} // namespace SplashAssets

@@ -1,0 +1,33 @@
+// What the splash screen's preloading step loads, and the once-only loaders the
+// other screens share with it: whichever needs a sheet first registers it, so
+// a scene that replaces the splash early (a deep link) still finds its frames.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace SplashAssets {
+
+// Sheet property lists with their textures, in registration order.
+inline constexpr std::array<std::string_view, 6> SHEETS = {
+    "nav.plist", "list.plist", "chat.plist", "side_menu.plist", "end.plist", "consent.plist"};
+inline constexpr std::array<std::string_view, 9> PICTURES = {
+    "nav.png",       "list.png", "chat.png", "play_tutorial.png", "dialog.png", "dialog_close.png",
+    "side_menu.png", "grid.png", "end.png"};
+inline constexpr std::array<std::string_view, 9> SOUNDS = {
+    "sounds/VL_BreakMessage.mp3",   "sounds/VL_ClosePopup.mp3",    "sounds/VL_GenericClick.mp3",
+    "sounds/VL_MainMessage.mp3",    "sounds/VL_OtherMessage.mp3",  "sounds/VL_OpenPopup.mp3",
+    "sounds/VL_SettingsSwitch.mp3", "sounds/VL_SideBar_Close.mp3", "sounds/VL_SideBar_Open.mp3"};
+
+// Registers the sheet's frames unless they already are; false when it cannot be read.
+bool ensureSheet(std::string_view plist);
+
+// The covers and icons of every listed story, then the shared pictures.
+void preloadPictures();
+// Hands every sound to the audio engine's preloading, without waiting.
+void preloadSounds();
+// Every sheet of SHEETS not yet registered.
+void registerSheets();
+
+} // namespace SplashAssets

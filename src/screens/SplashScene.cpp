@@ -1,0 +1,126 @@
+// Splash layout, its two timers and the choice of the first scene.
+#include "src/screens/SplashScene.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "src/catalogue/StoryCatalogScene.h"
+#include "src/core/Application.h"
+#include "src/core/VelGame.h"
+#include "src/host/PlatformBridge.h"
+#include "src/reader/ChatScene.h"
+#include "src/screens/PrivacyScene.h"
+#include "src/screens/SplashAssets.h"
+
+#include <cmath>
+
+engine::Ref<engine::Scene> SplashScene::createScene() {
+    auto layer = engine::makeRef<SplashScene>();
+    if (!layer->init()) {
+        return nullptr;
+    }
+    auto scene = engine::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+bool SplashScene::init() {
+    engine::Size visible = engine::Director::instance().visibleSize();
+    const float W = visible.width;
+    const float H = visible.height;
+    setColor({104, 88, 226});
+    setOpacity(255);
+    setContentSize(visible);
+
+    PCEngagementWithDecisionPoint("AppLaunch", "");
+
+    engine::FileSystem& files = engine::FileSystem::instance();
+    const std::string saveDir = files.writablePath() + "save/";
+    if (!files.writablePath().empty() && !files.isDirectory(saveDir)) {
+        files.createDirectory(saveDir);
+    }
+
+    SplashAssets::ensureSheet("splash-screen.plist");
+    auto logo = engine::Sprite::create("quillborn.png");
+    if (!logo) {
+        logo = engine::Sprite::create();
+    }
+    logo->setPosition(W / 2, H / 2);
+    addChild(logo);
+
+    auto brain = engine::Sprite::create("brain.png");
+    if (!brain) {
+        brain = engine::Sprite::create();
+    }
+    double brainY = static_cast<double>(logo->contentSize().height) * 1.5 + H / 2.0;
+    brain->setPosition(W / 2, static_cast<float>(std::trunc(brainY)));
+    addChild(brain);
+
+    engine::Size brainSize = brain->contentSize();
+    if (auto bigGear = engine::Sprite::create("big-gear.png")) {
+        bigGear->setPosition(brainSize.width * 0.75f, brainSize.height * 0.3f);
+        bigGear->runAction(engine::repeatForever(engine::rotateBy(1.0, 45)));
+        brain->addChild(bigGear);
+    }
+    if (auto smallGear = engine::Sprite::create("small-gear.png")) {
+        smallGear->setPosition(brainSize.width * 0.65f, brainSize.height * 0.625f);
+        smallGear->runAction(engine::repeatForever(engine::rotateBy(0.8, 45)));
+        brain->addChild(smallGear);
+    }
+
+    scheduleOnce(START1_KEY, SHOW_TIME, [this] { preload(); });
+    return true;
+}
+
+void SplashScene::preloadSounds() {
+    SplashAssets::preloadSounds();
+}
+
+void SplashScene::preload() {
+    SplashAssets::preloadPictures();
+    preloadSounds();
+    VelGame* game = VelGame::getInstance();
+    if (game->tagColors.empty()) {
+        game->populateTags();
+    }
+    SplashAssets::registerSheets();
+    scheduleOnce(START2_KEY, WAIT_TIME, [this] { handleLoaded(); });
+}
+
+void SplashScene::handleLoaded() {
+    VelGame* game = VelGame::getInstance();
+    engine::Settings& settings = game->getStore();
+    if (game->consentPromptPending == 1 || settings.getBool("show_terms", false)) {
+        game->consentPromptPending = 0;
+        if (auto terms = PrivacyScene::createScene(false)) {
+            engine::Director::instance().replaceScene(terms);
+        }
+        return;
+    }
+    game->startupComplete = 1;
+    if (settings.getBool("first_launch", true)) {
+        settings.setBool("first_launch", false);
+        game->scheduleUserDefaultFlush();
+    }
+    openFirstScene();
+}
+
+void SplashScene::openFirstScene() {
+    VelGame* game = VelGame::getInstance();
+    engine::Settings& settings = game->getStore();
+    engine::Ref<engine::Scene> next;
+    if (!settings.getBool("first_story_completed", false)) {
+        std::string id = Application::firstStoryId();
+        settings.setString("firstStory", id);
+        settings.flush();
+        next = ChatScene::createScene(id);
+    }
+    if (!next) {
+        next = StoryCatalogScene::createScene();
+    }
+    if (next) {
+        engine::Director::instance().replaceScene(next);
+    }
+}
