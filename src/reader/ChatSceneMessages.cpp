@@ -89,10 +89,13 @@ engine::Ref<engine::Node> ChatScene::buildBubble(const ScriptNode& node, int ind
         imageViewTouchEvent(sender, phase);
     });
 
+    // Left-aligned, wrapped at 570 for an odd index and 500 for an even one; given
+    // at creation so the text is laid out once.
+    EmojiLabel::Layout layout;
+    layout.maxLineWidth = index % 2 != 0 ? 570.f : 500.f;
+    layout.horizontal = engine::TextHAlignment::Left;
     auto text = EmojiLabel::create(node.message, largeText ? 35 : 28,
-                                   node.characterId == 2 ? DARK_TEXT : WHITE_TEXT);
-    text->setHorizontalAlignment(engine::TextHAlignment::Left);
-    text->setMaxLineWidth(index % 2 != 0 ? 570 : 500);
+                                   node.characterId == 2 ? DARK_TEXT : WHITE_TEXT, layout);
     text->setAnchorPoint({0.5f, 0.5f});
 
     engine::Size textSize = text->contentSize();

@@ -9,45 +9,58 @@
 
 engine::Ref<EmojiLabel> EmojiLabel::create(std::string_view text, float fontSize,
                                            engine::Color4B color) {
+    return create(text, fontSize, color, Layout{});
+}
+
+engine::Ref<EmojiLabel> EmojiLabel::create(std::string_view text, float fontSize,
+                                           engine::Color4B color, Layout layout) {
     auto label = engine::makeRef<EmojiLabel>();
-    if (!label->init(text, fontSize, color)) {
+    if (!label->init(text, fontSize, color, layout)) {
         return nullptr;
     }
     return label;
 }
 
-bool EmojiLabel::init(std::string_view text, float fontSize, engine::Color4B color) {
+bool EmojiLabel::init(std::string_view text, float fontSize, engine::Color4B color, Layout layout) {
+    // Every setting lays the text out again; while the text is still empty that
+    // costs nothing, so the text comes last.
     setFontFile(FONT);
     setFontSize(fontSize);
     setTextColor(color);
+    if (layout.maxLineWidth > 0) {
+        setMaxLineWidth(layout.maxLineWidth);
+    }
+    if (layout.horizontal != horizontalAlignment()) {
+        setHorizontalAlignment(layout.horizontal);
+    }
     renderText(text, fontSize);
     setCascadeOpacityEnabled(true);
     return true;
 }
 
 void EmojiLabel::renderText(std::string_view text, float fontSize) {
-    renderedText_ = std::string(text);
-    std::size_t searchFrom = 0;
-    int letterIndex = 0; // characters in renderedText_[0, searchFrom)
+    // Built left to right: what lies before a mark has no "{" left, so this is the
+    // same as replacing the first mark again and again from the start.
+    renderedText_.clear();
+    renderedText_.reserve(text.size());
+    int letterIndex = 0; // characters of renderedText_ so far
+    std::size_t from = 0;
     for (;;) {
-        std::size_t open = renderedText_.find('{', searchFrom);
-        if (open == std::string::npos) {
-            break;
-        }
-        std::size_t close = renderedText_.find('}', open + 1);
-        if (close == std::string::npos) {
-            // An unclosed brace is shown as written.
+        std::size_t open = text.find('{', from);
+        std::size_t close = open == std::string_view::npos ? open : text.find('}', open + 1);
+        if (close == std::string_view::npos) {
+            // No mark left; an unclosed brace is shown as written.
+            renderedText_.append(text.substr(from));
             break;
         }
         // '{' is ASCII, so it never splits a multi-byte sequence of the prefix.
-        letterIndex += static_cast<int>(
-            engine::decodeUtf8(
-                std::string_view(renderedText_).substr(searchFrom, open - searchFrom))
-                .size());
-        picturePositions_[letterIndex] = renderedText_.substr(open + 1, close - open - 1);
-        renderedText_.replace(open, close - open + 1, PLACEHOLDER);
-        searchFrom = open + 1;
+        std::string_view before = text.substr(from, open - from);
+        letterIndex += static_cast<int>(engine::decodeUtf8(before).size());
+        renderedText_.append(before);
+        picturePositions_[letterIndex] = std::string(text.substr(open + 1, close - open - 1));
+        renderedText_.append(PLACEHOLDER);
         letterIndex += 1;
+        from = close + 1;
     }
     setString(renderedText_);
     if (picturePositions_.empty()) {

@@ -17,9 +17,19 @@ public:
     static constexpr const char* PLACEHOLDER = "W";
     static constexpr double PICTURE_DELAY = 0.5;
 
+    // Wrapping and alignment, applied before the text is laid out, so that a
+    // caller who wants them pays for one layout instead of one per setting.
+    struct Layout {
+        float maxLineWidth = 0;
+        engine::TextHAlignment horizontal = engine::TextHAlignment::Left;
+    };
+
     static engine::Ref<EmojiLabel> create(std::string_view text, float fontSize,
                                           engine::Color4B color);
+    static engine::Ref<EmojiLabel> create(std::string_view text, float fontSize,
+                                          engine::Color4B color, Layout layout);
     bool init(std::string_view text, float fontSize, engine::Color4B color);
+    bool init(std::string_view text, float fontSize, engine::Color4B color, Layout layout);
     std::string className() const override { return "EmojiLabel"; }
 
     // Letter index of each placeholder and the picture name it stands for.

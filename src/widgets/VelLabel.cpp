@@ -10,11 +10,13 @@ engine::Ref<VelLabel> VelLabel::create(std::string_view text, float size, bool b
 }
 
 bool VelLabel::init(std::string_view text, float size, bool bold) {
+    // Every setting lays the text out again; while the text is still empty that
+    // costs nothing, so the text comes last and is shaped once.
     setFontFile(bold ? BOLD_FONT : REGULAR_FONT);
     setFontSize(size);
-    setString(text);
     setHorizontalAlignment(engine::TextHAlignment::Center);
     setVerticalAlignment(engine::TextVAlignment::Center);
+    setString(text);
     return true;
 }
 

@@ -1,0 +1,248 @@
+// Reader figures at 1080 × 1920 on a long chat made of "lantern_path"'s own
+// messages: reopening a story with N revealed messages (and how that scales),
+// one tap with 5,000 messages in the chat, drawing during the shift, and the
+// heap each revealed message costs (textures and glyph cache aside).
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/FileWorker.h"
+#include "engine/platform/PropertyList.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "src/core/ScreenClass.h"
+#include "src/core/VelGame.h"
+#include "src/reader/ChatScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+
+// Live heap bytes, counted by the allocator's own block sizes.
+namespace {
+
+std::atomic<long long> liveBytes{0};
+
+void* countedAlloc(std::size_t size) {
+    void* block = std::malloc(size ? size : 1);
+    if (!block) {
+        throw std::bad_alloc();
+    }
+    liveBytes += static_cast<long long>(malloc_usable_size(block));
+    return block;
+}
+
+void countedFree(void* block) {
+    if (block) {
+        liveBytes -= static_cast<long long>(malloc_usable_size(block));
+        std::free(block);
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return countedAlloc(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAlloc(size);
+}
+void operator delete(void* block) noexcept {
+    countedFree(block);
+}
+void operator delete[](void* block) noexcept {
+    countedFree(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    countedFree(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    countedFree(block);
+}
+
+namespace {
+
+constexpr const char* STORY = "bench_story";
+
+// `revealed` messages saved as read, then `more` still to come.
+void writeStory(const std::filesystem::path& dir, int revealed, int more) {
+    StoryScript source;
+    source.load("lantern_path", "story.json");
+    std::vector<ScriptNode> samples;
+    for (int i = 0; i < source.nodeCount(); ++i) {
+        ScriptNode node = source.node(i);
+        if (node.kind == NodeKind::Text && node.isValid()) {
+            samples.push_back(node);
+        }
+    }
+    std::ostringstream out;
+    out << "[";
+    for (int i = 0; i < revealed + more; ++i) {
+        const ScriptNode& node = samples[static_cast<std::size_t>(i) % samples.size()];
+        out << (i ? ",\n" : "") << R"({"type":"text","id":)" << node.characterId << R"(,"name":")"
+            << node.name << R"(","message":")" << node.message << R"(","lineValue":")" << i + 1
+            << R"("})";
+    }
+    out << "]";
+    std::filesystem::create_directories(dir / "stories" / STORY);
+    std::ofstream(dir / "stories" / STORY / "story.json") << out.str();
+
+    engine::Value::Dictionary record;
+    record.append("json", engine::Value("story.json"));
+    record.append("index", engine::Value(revealed - 1));
+    std::filesystem::create_directories(dir / "data" / "save");
+    engine::writePropertyListFile(
+        (dir / "data" / "save" / (std::string(STORY) + ".plist")).string(),
+        engine::Value(engine::Value::Array{engine::Value(record)}));
+}
+
+struct ReaderStage {
+    std::filesystem::path dir;
+    engine::Renderer renderer;
+
+    explicit ReaderStage(int revealed, int more = 0) {
+        dir = std::filesystem::temp_directory_path() / "velmora-reader-bench";
+        std::filesystem::remove_all(dir);
+        engine::Director::reset();
+        VelGame::destroyInstance();
+        engine::Settings::instance().reset();
+        engine::Director& director = engine::Director::instance();
+        director.setView(std::make_unique<engine::View>("bench", engine::Size(1080, 1920)));
+        ScreenClass screen = classifyScreen(1080, 1920);
+        auto& files = engine::FileSystem::instance();
+        files.setSearchPaths({dir.string() + "/", std::string(VELMORA_CONTENT_DIR) + "/"});
+        files.setResolutionFolders({screen.resolutionFolder});
+        director.setContentScaleFactor(screen.contentScaleFactor);
+        director.setDesignResolution(screen.designSize);
+        writeStory(dir, revealed, more);
+        files.setWritablePath((dir / "data").string());
+        engine::Settings::instance().setBool("play-tut-shown", true);
+        VelGame::getInstance()->init(0, screen.screenType, screen.layoutScale, screen.hd);
+        director.runWithScene(engine::Scene::create());
+        director.stepFrame(1.0 / 60);
+    }
+    ~ReaderStage() {
+        engine::FileWorker::instance().drain();
+        engine::Director::reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // Opens the story and lets the restore run: the work of reopening it.
+    static ChatScene* reopen() {
+        engine::Director& director = engine::Director::instance();
+        auto scene = ChatScene::createScene(STORY);
+        director.replaceScene(scene);
+        director.stepFrame(1.0 / 60);
+        engine::FileWorker::instance().drain();
+        director.stepFrame(1.0 / 60);
+        return dynamic_cast<ChatScene*>(scene->children().front().get());
+    }
+    static void clear() {
+        engine::Director::instance().replaceScene(engine::Scene::create());
+        engine::Director::instance().stepFrame(1.0 / 60);
+    }
+};
+
+void BM_ReopenStory(benchmark::State& state) {
+    int messages = static_cast<int>(state.range(0));
+    ReaderStage stage(messages);
+    ReaderStage::reopen(); // warms the glyph cache and the sheets
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ReaderStage::clear();
+        state.ResumeTiming();
+        shown = ReaderStage::reopen()->getChatWidgets().size();
+    }
+    state.counters["messages"] = static_cast<double>(shown);
+    state.SetComplexityN(messages);
+}
+
+void BM_TapWith5000Messages(benchmark::State& state) {
+    ReaderStage stage(5000, 2000);
+    ChatScene* chat = ReaderStage::reopen();
+    engine::Director& director = engine::Director::instance();
+    for (auto _ : state) {
+        // Advance, build and shift, then the frames of the slide and the reveal
+        // (0.4 s), drawing nothing.
+        chat->next();
+        for (int frame = 0; frame < 25; ++frame) {
+            director.stepFrame(1.0 / 60);
+        }
+    }
+    state.counters["messages"] = static_cast<double>(chat->getChatWidgets().size());
+}
+
+void BM_FramesOfOneTapWith5000Messages(benchmark::State& state) {
+    // The same, frames only, to show what the 25 idle frames cost alone.
+    ReaderStage stage(5000);
+    ReaderStage::reopen();
+    engine::Director& director = engine::Director::instance();
+    for (auto _ : state) {
+        for (int frame = 0; frame < 25; ++frame) {
+            director.stepFrame(1.0 / 60);
+        }
+    }
+}
+
+void BM_DrawDuringShiftWith5000Messages(benchmark::State& state) {
+    ReaderStage stage(5000, 10);
+    ChatScene* chat = ReaderStage::reopen();
+    engine::Director& director = engine::Director::instance();
+    for (int frame = 0; frame < 12; ++frame) {
+        director.stepFrame(1.0 / 60); // the chat view is shown 0.15 s after a restore
+    }
+    chat->next();
+    for (int frame = 0; frame < 6; ++frame) {
+        director.stepFrame(1.0 / 60); // halfway through the 0.2 s slide
+    }
+    for (auto _ : state) {
+        stage.renderer.beginFrame(1080, 1920, engine::Color4B(0, 0, 0, 255));
+        director.drawFrame(stage.renderer);
+        benchmark::DoNotOptimize(stage.renderer.frameBuffer().pixels().data());
+    }
+}
+
+void BM_HeapPerRevealedMessage(benchmark::State& state) {
+    int messages = static_cast<int>(state.range(0));
+    ReaderStage stage(messages);
+    ReaderStage::reopen(); // glyphs, sheets and fonts are cached from here on
+    ReaderStage::clear();
+    double perMessage = 0;
+    for (auto _ : state) {
+        long long before = liveBytes.load();
+        ChatScene* chat = ReaderStage::reopen();
+        // Let the inline emoji pictures arrive too (0.5 s after creation).
+        for (int frame = 0; frame < 40; ++frame) {
+            engine::Director::instance().stepFrame(1.0 / 60);
+        }
+        long long after = liveBytes.load();
+        perMessage = static_cast<double>(after - before) /
+                     static_cast<double>(chat->getChatWidgets().size());
+        state.PauseTiming();
+        ReaderStage::clear();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_message"] = perMessage;
+}
+
+} // namespace
+
+BENCHMARK(BM_ReopenStory)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_TapWith5000Messages)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FramesOfOneTapWith5000Messages)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawDuringShiftWith5000Messages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeapPerRevealedMessage)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
