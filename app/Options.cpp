@@ -80,7 +80,15 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
         };
 
         std::string v;
-        if (name == "--headless" || name == "--help" || name == "-h" || name == "--version") {
+        if (name.rfind("vl://", 0) == 0) {
+            options.deepLink = name;
+        } else if (name == "--consent") {
+            if (!flag()) {
+                return OptionsError{name + " takes no value"};
+            }
+            options.consent = true;
+        } else if (name == "--headless" || name == "--help" || name == "-h" ||
+                   name == "--version") {
             if (!flag()) {
                 return OptionsError{name + " takes no value"};
             }
@@ -159,7 +167,7 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
 }
 
 std::string usageText() {
-    return "usage: velmora [options]\n"
+    return "usage: velmora [options] [vl://LINK]\n"
            "  --content DIR         a content folder; repeat for several (default: the packaged "
            "content)\n"
            "  --data DIR            the writable folder (default: $XDG_DATA_HOME/velmora, else "
@@ -169,6 +177,8 @@ std::string usageText() {
            "  --script FILE         headless commands to run; - reads standard input\n"
            "  --log FILE            append one JSON line per outward effect\n"
            "  --story ID            open that story once start-up has begun\n"
+           "  --consent             the host asks for the consent prompt at start\n"
+           "  vl://...              a deep link, handled once start-up has begun\n"
            "  --host-platform N     the host's platform code\n"
            "  --host-country CC     the host's country code\n"
            "  --window-scale F      desktop window size = frame size x F (default: fit the "

@@ -17,6 +17,12 @@ struct Options {
     std::string script; // "-" reads standard input; empty: no script
     std::string logFile;
     std::string story;
+    // A "vl://" address given as an argument (the desktop's URL handler):
+    // handled as a deep link once start-up has begun.
+    std::string deepLink;
+    // --consent: the host asks for the consent prompt at start, as a phone host
+    // does where consent is needed.
+    bool consent = false;
     std::optional<int> hostPlatform;
     std::optional<std::string> hostCountry;
     float windowScale = 0; // 0 fits the screen

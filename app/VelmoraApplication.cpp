@@ -1,24 +1,33 @@
-// The first scene comes from the catalogue wiring (the reader on the first
-// story, or the catalogue once a story is completed) until a splash exists.
+// The splash screen is the first scene; it chooses the terms screen, the
+// catalogue or the first story.
 #include "app/VelmoraApplication.h"
 
 #include "app/HostCallbacks.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "src/catalogue/CatalogueWiring.h"
+#include "src/dialogs/DialogWiring.h"
 #include "src/reader/ChatScene.h"
+#include "src/screens/SplashScene.h"
 
 VelmoraApplication::VelmoraApplication(std::string storyId) : storyId_(std::move(storyId)) {
     installCatalogueScreens();
-    firstSceneFactory = [] { return createStartupScene(); };
+    installDialogScreens();
+    firstSceneFactory = [] { return SplashScene::createScene(); };
 }
 
 bool VelmoraApplication::applicationDidFinishLaunching() {
     if (!Application::applicationDidFinishLaunching()) {
         return false;
     }
+    if (promptConsentAtStart) {
+        HostCallbacks::promptConsent();
+    }
     if (!storyId_.empty()) {
         openStory();
+    }
+    if (!deepLink.empty()) {
+        HostCallbacks::deepLink(deepLink);
     }
     return true;
 }

@@ -13,6 +13,11 @@ public:
     explicit VelmoraApplication(std::string storyId);
 
     bool applicationDidFinishLaunching() override;
+
+    // Set before launch: a deep link to hand to the host callback once start-up
+    // has begun, and whether the host asks for the consent prompt at start.
+    std::string deepLink;
+    bool promptConsentAtStart = false;
     // A backgrounded app stops its frame loop and may be killed before the
     // deferred flush fires, so a burst waiting for it is written now.
     void applicationDidEnterBackground() override;

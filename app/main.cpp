@@ -125,6 +125,8 @@ int runHeadless(const Options& options, const std::vector<ScriptCommand>& comman
     config.frameSize = options.frameSize;
     engine::HeadlessFrontend frontend(config);
     auto app = std::make_unique<VelmoraApplication>(options.story);
+    app->deepLink = options.deepLink;
+    app->promptConsentAtStart = options.consent;
     ScriptRunner runner(frontend, *app);
     int code = EXIT_OK;
     if (options.script.empty()) {
@@ -150,6 +152,8 @@ int runWindow(const Options& options) {
     config.windowScale = options.windowScale;
     engine::SdlFrontend frontend(config);
     auto app = std::make_unique<VelmoraApplication>(options.story);
+    app->deepLink = options.deepLink;
+    app->promptConsentAtStart = options.consent;
     int code = frontend.run(*app);
     app.reset();
     return code;

@@ -16,8 +16,10 @@ inline constexpr const char* SUPPORT_EMAIL_KEY = "supportEmail";
 // The reaction service runs beside the desktop app on loopback (scripts/run-app).
 inline constexpr const char* DEFAULT_REACTION_SERVICE_URL = "http://127.0.0.1:8088";
 inline constexpr const char* DEFAULT_STORY_PAGE_URL = "https://velmora.app";
-inline constexpr const char* DEFAULT_LICENSE_URL = "https://velmora.app/license";
-inline constexpr const char* DEFAULT_AD_CONSENT_URL = "https://velmora.app/ad-consent";
+// The terms screen's two pages ship with the app (content/web/), so they show
+// without a network; content names are looked up through the search paths.
+inline constexpr const char* DEFAULT_LICENSE_URL = "web/license";
+inline constexpr const char* DEFAULT_AD_CONSENT_URL = "web/ad_consent";
 inline constexpr const char* DEFAULT_SUPPORT_EMAIL = "support@velmora.app";
 
 // Each is the stored string, or the default when it is absent or empty.
