@@ -31,6 +31,24 @@ bool hasText(const JsonNode& node, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// Names of the nodes drawn from `image`, in drawing order.
+void collectNames(const JsonNode& node, const std::string& image, std::vector<std::string>& out) {
+    if (withImage(image)(node)) {
+        out.emplace_back(node["name"].GetString());
+    }
+    if (node.HasMember("children")) {
+        for (const JsonNode& child : node["children"].GetArray()) {
+            collectNames(child, image, out);
+        }
+    }
+}
+
+std::vector<std::string> namesWithImage(const JsonNode& root, const std::string& image) {
+    std::vector<std::string> names;
+    collectNames(root, image, names);
+    return names;
+}
+
 std::vector<std::string> cellNames(const JsonNode& root) {
     std::vector<std::string> names;
     if (const JsonNode* container = findNode(root, withClass("ScrollContainer"))) {
@@ -39,6 +57,12 @@ std::vector<std::string> cellNames(const JsonNode& root) {
         }
     }
     return names;
+}
+
+std::string colorOf(const JsonNode& node) {
+    const JsonNode& c = node["color"];
+    return std::to_string(c[0].GetInt()) + "," + std::to_string(c[1].GetInt()) + "," +
+           std::to_string(c[2].GetInt());
 }
 
 } // namespace
@@ -62,8 +86,13 @@ TEST_F(CatalogueFlowE2eTest, FinishNextStoryBackFilterAndOpen) {
                         "--script", "-"});
     app.send("set string firstStory brief_one");
     app.send("set bool play-tut-shown true");
-    app.send("wait 1");
-    ASSERT_EQ(scene(dump(app)), "ChatScene");
+    // Start-up (with its splash, where there is one) opens the first story.
+    rapidjson::Document start;
+    for (int i = 0; i < 10 && scene(start) != "ChatScene"; ++i) {
+        app.send("wait 1");
+        start = dump(app);
+    }
+    ASSERT_EQ(scene(start), "ChatScene");
 
     // Read to the end; the end screen takes over 3 s after the last message.
     rapidjson::Document end;
@@ -105,24 +134,13 @@ TEST_F(CatalogueFlowE2eTest, FinishNextStoryBackFilterAndOpen) {
     ASSERT_NE(searchButton, nullptr);
     app.send(tapAt(*searchButton));
     rapidjson::Document picker = dump(app);
-    std::vector<std::string> buttons;
-    for (const char* name : {"All", "Night", "Short"}) {
-        if (findNode(picker["root"], [name](const JsonNode& n) {
-                return withImage("tag_search.png")(n) && withName(name)(n);
-            })) {
-            buttons.emplace_back(name);
-        }
-    }
-    EXPECT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(namesWithImage(picker["root"], "tag_search.png"),
+              (std::vector<std::string>{"All", "Night", "Short"}));
     const JsonNode* night = findNode(picker["root"], [](const JsonNode& n) {
         return withImage("tag_search.png")(n) && withName("Night")(n);
     });
     ASSERT_NE(night, nullptr);
-    const std::string nightColor = [&] {
-        const JsonNode& c = (*night)["color"];
-        return std::to_string(c[0].GetInt()) + "," + std::to_string(c[1].GetInt()) + "," +
-               std::to_string(c[2].GetInt());
-    }();
+    const std::string nightColor = colorOf(*night);
     app.send(tapAt(*night));
 
     rapidjson::Document filtered = dump(app);
@@ -131,10 +149,7 @@ TEST_F(CatalogueFlowE2eTest, FinishNextStoryBackFilterAndOpen) {
     ASSERT_NE(cell, nullptr);
     const JsonNode* tagBox = findNode(*cell, withImage("tag_round_rect.png"));
     ASSERT_NE(tagBox, nullptr);
-    const JsonNode& c = (*tagBox)["color"];
-    EXPECT_EQ(std::to_string(c[0].GetInt()) + "," + std::to_string(c[1].GetInt()) + "," +
-                  std::to_string(c[2].GetInt()),
-              nightColor);
+    EXPECT_EQ(colorOf(*tagBox), nightColor);
     EXPECT_TRUE(hasText(*tagBox, "Night")) << "the filter tag, though brief_one's first is Short";
 
     const JsonNode* second = findNode(filtered["root"], withName("brief_two"));
