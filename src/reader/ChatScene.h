@@ -22,6 +22,11 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class HttpClient;
+struct HttpResponse;
+} // namespace engine
+
 class ChatScene : public VelLayer {
 public:
     static const std::array<engine::Color3B, CHARACTER_COUNT> BUBBLE_COLORS;
@@ -91,6 +96,26 @@ public:
     void hideEmojis();
     void showEmojiLikes();
     void showShareTab();
+    void saveEmojiLikes(int lineValue, int emoji);
+    void incrementEmojiLikes(int lineValue, int emoji);
+    void decrementEmojiLikes(int lineValue, int emoji);
+    // The client argument is the one that answered; the handlers need only the answer.
+    void onIncrementRequestCompleted(engine::HttpClient* client,
+                                     const engine::HttpResponse& response);
+    void onDownloadEmojiRequestCompleted(engine::HttpClient* client,
+                                         const engine::HttpResponse& response);
+    static constexpr const char* DOWNLOAD_EMOJI_LIKES_KEY = "downloadEmojiLikes";
+    static constexpr double DOWNLOAD_AFTER_VOTE = 1.0;
+    // "save/ID_emojis.plist" and "save/ID_downloaded_likes.json" under the writable path.
+    std::string reactionFilePath() const;
+    std::string countsFilePath() const;
+    engine::Node* getEmojiPicker() const { return emojiPicker.get(); }
+    const std::vector<engine::Ref<engine::Sprite>>& getEmojiMarks() const { return emojiMarks; }
+    engine::Node* getShareTab() const { return shareTab.get(); }
+    bool isShareTabOpen() const { return shareTabOpen; }
+    bool isShareTabOnLeft() const { return shareTabOnLeft; }
+    int getShareStatus() const { return shareStatus; }
+    int getShareNodeIndex() const { return shareNodeIndex; }
 
     // ---- Read access for tests, benchmarks and the headless dump
     const std::string& getStoryId() const { return storyId; }
@@ -194,4 +219,15 @@ private:
     float columnShift = 0;
     // Bumped by every restore, so a file check answered for an older one is dropped.
     int restoreGeneration = 0;
+
+    // Reactions (ChatSceneReactions.cpp) and the share tab (ChatSceneShare.cpp).
+    void emojiChosen(int lineValue, int emoji);
+    void attachShareTab();
+    void shareTabClicked();
+    // Where a column view stands in the scroll content once the column's moves end.
+    float settledContentY(const engine::Node& widget) const;
+    // The reaction dictionary last handed to the file worker, while writes of it
+    // are queued: a second choice starts from it, not from the older file.
+    engine::Value pendingReactions;
+    int reactionWritesPending = 0;
 };

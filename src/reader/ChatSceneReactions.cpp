@@ -1,10 +1,77 @@
-// Emoji reactions on bubbles. The picker, the stored reactions and the shared
-// counts arrive with the reactions work; these keep the reader's calls in place.
+// Emoji reactions on bubbles: the picker with the shared counts, the reader's own
+// reaction (reaction file for the marks, settings key for the vote), and the
+// requests that move the vote and fetch the counts a second after it.
 #include "src/reader/ChatScene.h"
 
-void ChatScene::downloadEmojiLikes() {}
+#include "engine/base/WeakCallback.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/FileWorker.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/PropertyList.h"
+#include "engine/platform/Settings.h"
+#include "src/core/VelGame.h"
+#include "src/reader/EmojiCounts.h"
+#include "src/reader/EmojiPicker.h"
+#include "src/reader/ReactionMark.h"
+#include "src/reader/ReactionRequests.h"
 
-void ChatScene::showEmojis(engine::Node*) {}
+#include <charconv>
+#include <unordered_map>
+
+namespace {
+
+void ensureSaveFolder() {
+    auto& files = engine::FileSystem::instance();
+    std::string folder = files.writablePath() + "save";
+    if (!files.isDirectory(folder)) {
+        files.createDirectory(folder);
+    }
+}
+
+// "line" + decimal line value; anything else in a hand-edited file is skipped.
+bool lineOfKey(const std::string& key, int& line) {
+    if (key.size() <= 4 || key.compare(0, 4, "line") != 0) {
+        return false;
+    }
+    const char* first = key.data() + 4;
+    const char* last = key.data() + key.size();
+    auto [end, error] = std::from_chars(first, last, line);
+    return error == std::errc() && end == last;
+}
+
+} // namespace
+
+std::string ChatScene::reactionFilePath() const {
+    return engine::FileSystem::instance().writablePath() + "save/" + storyId + "_emojis.plist";
+}
+
+std::string ChatScene::countsFilePath() const {
+    return engine::FileSystem::instance().writablePath() + "save/" + storyId +
+           "_downloaded_likes.json";
+}
+
+float ChatScene::settledContentY(const engine::Node& widget) const {
+    // The newest view ends at the baseline; older ones have finished their own
+    // slide, so only the column's pending move is left to add.
+    if (!chatWidgets.empty() && chatWidgets.back().get() == &widget) {
+        return baseline();
+    }
+    return columnShift + widget.positionY();
+}
+
+void ChatScene::showEmojis(engine::Node* bubble) {
+    // A press still pending on a bubble of a column rebuilt since opens nothing.
+    if (!bubble || !column || bubble->parent() != column.get()) {
+        return;
+    }
+    hideEmojis();
+    int line = bubble->tag();
+    EmojiCounts::Row counts = EmojiCounts::readForLine(countsFilePath(), line);
+    emojiPicker =
+        EmojiPicker::create(counts, [this, line](int emoji) { emojiChosen(line, emoji); });
+    emojiPicker->setPosition(EmojiPicker::positionFor(*bubble, settledContentY(*bubble)));
+    chatScrollView->innerContainer()->addChild(emojiPicker);
+}
 
 void ChatScene::hideEmojis() {
     if (emojiPicker) {
@@ -13,4 +80,132 @@ void ChatScene::hideEmojis() {
     }
 }
 
-void ChatScene::showEmojiLikes() {}
+void ChatScene::emojiChosen(int lineValue, int emoji) {
+    // The button that called us goes with the picker.
+    engine::Ref<engine::Node> keep = emojiPicker;
+    game->playSound("sounds/VL_GenericClick.mp3");
+    hideEmojis();
+    saveEmojiLikes(lineValue, emoji);
+    incrementEmojiLikes(lineValue, emoji);
+}
+
+void ChatScene::saveEmojiLikes(int lineValue, int emoji) {
+    std::string path = reactionFilePath();
+    engine::Value reactions;
+    if (reactionWritesPending > 0) {
+        reactions = pendingReactions;
+    } else if (std::optional<engine::Value> stored = engine::readPropertyListFile(path)) {
+        reactions = std::move(*stored);
+    }
+    reactions.dictionary().set("line" + std::to_string(lineValue), engine::Value(emoji));
+    pendingReactions = reactions;
+    ++reactionWritesPending;
+    ensureSaveFolder();
+    engine::FileWorker::instance().writePropertyList(path, std::move(reactions),
+                                                     engine::weakCallback(this, [this](bool) {
+                                                         if (--reactionWritesPending == 0) {
+                                                             pendingReactions = engine::Value();
+                                                         }
+                                                         showEmojiLikes();
+                                                     }));
+}
+
+void ChatScene::showEmojiLikes() {
+    for (const auto& mark : emojiMarks) {
+        if (mark->parent()) {
+            mark->removeFromParent();
+        }
+    }
+    emojiMarks.clear();
+
+    engine::Value reactions;
+    if (reactionWritesPending > 0) {
+        reactions = pendingReactions;
+    } else if (std::optional<engine::Value> stored =
+                   engine::readPropertyListFile(reactionFilePath())) {
+        reactions = std::move(*stored);
+    }
+    if (!reactions.isDictionary()) {
+        return;
+    }
+    // The first bubble of each line value; pictures and announcements carry none.
+    std::unordered_map<int, engine::Node*> bubbles;
+    for (const auto& widget : chatWidgets) {
+        if (dynamic_cast<engine::ImageView*>(widget.get())) {
+            bubbles.emplace(widget->tag(), widget.get());
+        }
+    }
+    for (const auto& [key, value] : reactions.asDictionary()) {
+        int line = 0;
+        if (!lineOfKey(key, line) || !value.isInt()) {
+            continue;
+        }
+        // A line not in this chat (another branch, an earlier reading) is passed
+        // over, so it cannot hide the marks of the lines after it.
+        auto bubble = bubbles.find(line);
+        if (bubble == bubbles.end()) {
+            continue;
+        }
+        int64_t emoji = value.asInt();
+        if (emoji < 0 || emoji >= EmojiCounts::EMOJI_COUNT) {
+            continue;
+        }
+        if (auto mark = ReactionMark::create(static_cast<int>(emoji), *bubble->second)) {
+            bubble->second->addChild(mark);
+            emojiMarks.push_back(mark);
+        }
+    }
+}
+
+void ChatScene::incrementEmojiLikes(int lineValue, int emoji) {
+    std::string key = storyId + "_" + std::to_string(lineValue) + "_emo";
+    int previous = store->getInt(key, -1);
+    if (emoji == previous) {
+        return;
+    }
+    if (previous != -1) {
+        decrementEmojiLikes(lineValue, previous);
+    }
+    store->setInt(key, emoji);
+    game->scheduleUserDefaultFlush();
+    engine::HttpClient::instance().post(
+        ReactionRequests::request("/increment",
+                                  ReactionRequests::voteBody(storyId, lineValue, emoji)),
+        engine::weakCallback(this, [this](const engine::HttpResponse& response) {
+            onIncrementRequestCompleted(&engine::HttpClient::instance(), response);
+        }));
+}
+
+void ChatScene::decrementEmojiLikes(int lineValue, int emoji) {
+    engine::HttpClient::instance().post(
+        ReactionRequests::request("/decrement",
+                                  ReactionRequests::voteBody(storyId, lineValue, emoji)),
+        nullptr);
+}
+
+void ChatScene::onIncrementRequestCompleted(engine::HttpClient*,
+                                            const engine::HttpResponse& response) {
+    if (ReactionRequests::succeeded(response)) {
+        scheduleOnce(DOWNLOAD_EMOJI_LIKES_KEY, DOWNLOAD_AFTER_VOTE,
+                     [this] { downloadEmojiLikes(); });
+    }
+}
+
+void ChatScene::downloadEmojiLikes() {
+    engine::HttpClient::instance().post(
+        ReactionRequests::request("/current", ReactionRequests::currentBody(storyId)),
+        engine::weakCallback(this, [this](const engine::HttpResponse& response) {
+            onDownloadEmojiRequestCompleted(&engine::HttpClient::instance(), response);
+        }));
+}
+
+void ChatScene::onDownloadEmojiRequestCompleted(engine::HttpClient*,
+                                                const engine::HttpResponse& response) {
+    // A failed or oversized answer leaves the last counts in place.
+    if (!ReactionRequests::succeeded(response) ||
+        response.body.size() > EmojiCounts::MAX_FILE_BYTES) {
+        return;
+    }
+    ensureSaveFolder();
+    engine::FileWorker::instance().writeText(countsFilePath(), response.body, nullptr);
+}
