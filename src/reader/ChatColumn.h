@@ -1,7 +1,9 @@
 // The node that holds the chat's message views inside the scroll view. The
 // whole column moves up when a message arrives, instead of every view, and it
 // draws only the views that reach into the clip, so a chat of thousands of
-// messages costs a tap and a frame what a short one does.
+// messages costs a tap and a frame what a short one does. It must hold only the
+// message views, oldest first: drawing relies on their y falling with the index
+// (prompts, pickers and tabs belong in the scroll content beside it).
 #pragma once
 
 #include "engine/scene/Node.h"
