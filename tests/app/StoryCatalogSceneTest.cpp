@@ -255,3 +255,20 @@ TEST_F(StoryCatalogSceneTest, TheBackKeyEndsTheAppAlsoWhilePickingATag) {
     EXPECT_TRUE(engine::Director::instance().hasEnded());
     EXPECT_EQ(clickSounds(), 1u);
 }
+
+TEST_F(StoryCatalogSceneTest, TheSideMenuEventsOpenTheirDialogsOnTheOverlay) {
+    writeStoryList(packagedList(1));
+    std::vector<std::string> opened;
+    engine::Node* where = nullptr;
+    ReaderHooks& hooks = ReaderHooks::instance();
+    hooks.helpDialog = [&](engine::Node* overlay) { opened.push_back("help"), where = overlay; };
+    hooks.dataSettingsDialog = [&](engine::Node*) { opened.push_back("data"); };
+    StoryCatalogScene* catalogue = open();
+    for (const char* event : {"EVENT_HELP_DIALOG", "EVENT_DATA_SETTINGS_DIALOG", "EVENT_OTHER"}) {
+        VelGame::getInstance()->sendCustomEvent(event);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"help", "data"}));
+    EXPECT_EQ(where, catalogue->getOverlay());
+    hooks.helpDialog = nullptr;
+    hooks.dataSettingsDialog = nullptr;
+}
