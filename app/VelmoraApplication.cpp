@@ -4,10 +4,8 @@
 
 #include "app/HostCallbacks.h"
 #include "engine/platform/Settings.h"
-#include "engine/scene/Director.h"
 #include "src/catalogue/CatalogueWiring.h"
 #include "src/dialogs/DialogWiring.h"
-#include "src/reader/ChatScene.h"
 #include "src/screens/SplashScene.h"
 
 VelmoraApplication::VelmoraApplication(std::string storyId) : storyId_(std::move(storyId)) {
@@ -41,12 +39,5 @@ void VelmoraApplication::applicationDidEnterBackground() {
 }
 
 void VelmoraApplication::openStory() {
-    if (HostCallbacks::available()) {
-        HostCallbacks::deepLink("vl://story/" + storyId_);
-        return;
-    }
-    // What the deep link does: replace the running scene without a transition.
-    if (auto scene = ChatScene::createScene(storyId_)) {
-        engine::Director::instance().replaceScene(scene);
-    }
+    HostCallbacks::deepLink("vl://story/" + storyId_);
 }

@@ -52,6 +52,7 @@ TEST_F(E2eTest, SettingsLineIsTypedAndPreLaunchSetsActBeforeStartUp) {
                            "set int shareStoryPer 30\n"
                            "set string shareStoryText Read #this, now\n"
                            "set bool sound false\n"
+                           "wait 4.5\n"
                            "settings\n");
     ASSERT_EQ(result.exitCode, 0) << result.errorText;
     ASSERT_EQ(result.lines.size(), 1u);
@@ -61,7 +62,7 @@ TEST_F(E2eTest, SettingsLineIsTypedAndPreLaunchSetsActBeforeStartUp) {
     EXPECT_EQ(settings["shareStoryPer"].GetInt(), 30);
     EXPECT_STREQ(settings["shareStoryText"].GetString(), "Read #this, now");
     EXPECT_FALSE(settings["sound"].GetBool());
-    // Start-up saw the stored first story and counted its launch.
+    // Start-up counted its launch and, after the splash, opened the stored first story.
     EXPECT_EQ(settings["sessionCount"].GetInt(), 1);
     bool opened = false;
     for (const auto& entry : logEntries()) {
@@ -152,7 +153,7 @@ TEST_F(E2eTest, StandardInputIsInteractiveAndABadLineKeepsEarlierWork) {
     std::vector<std::string> args = baseArgs();
     args.insert(args.end(), {"--script", "-"});
     VelmoraProcess app(args);
-    app.send("wait 0.5");
+    app.send("wait 4.5");
     app.send("dump");
     // The line comes back while the app waits for more input.
     auto line = app.readLine();
