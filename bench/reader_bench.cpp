@@ -164,6 +164,17 @@ void BM_ReopenStory(benchmark::State& state) {
     state.SetComplexityN(messages);
 }
 
+void BM_LeaveStoryWith5000Messages(benchmark::State& state) {
+    // Replacing the reader: the scene and its 5,000 views are torn down.
+    ReaderStage stage(5000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ReaderStage::reopen();
+        state.ResumeTiming();
+        ReaderStage::clear();
+    }
+}
+
 void BM_TapWith5000Messages(benchmark::State& state) {
     ReaderStage stage(5000, 2000);
     ChatScene* chat = ReaderStage::reopen();
@@ -240,6 +251,7 @@ BENCHMARK(BM_ReopenStory)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_LeaveStoryWith5000Messages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TapWith5000Messages)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FramesOfOneTapWith5000Messages)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawDuringShiftWith5000Messages)->Unit(benchmark::kMillisecond);

@@ -182,6 +182,11 @@ void ChatScene::onExit() {
     pauseAutoChat();
 }
 
+void ChatScene::cleanup() {
+    dropColumnListeners();
+    VelLayer::cleanup();
+}
+
 void ChatScene::showTutorial() {
     tutorialVisible = true;
     tutorialHint = engine::Sprite::createWithFile("play_tutorial.png");

@@ -59,6 +59,7 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
+    void cleanup() override;
     void onClick(engine::Node* node) override;
     void onNewCustomEvent(std::string name) override;
     void onBackButtonPressed() override;
@@ -168,6 +169,10 @@ private:
     bool rebuildFromSave(const engine::Value& saved);
     void startAfresh();
     void setAside(const std::string& path);
+    // Empties the scroll content and starts a new, empty column.
+    void clearColumn();
+    // Unregisters every bubble's touch listener in one pass.
+    void dropColumnListeners();
     void handOver();
     float gap() const { return largeText ? 50.f : 40.f; }
     float baseline() const;

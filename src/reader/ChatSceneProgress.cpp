@@ -9,6 +9,7 @@
 #include "engine/platform/FileWorker.h"
 #include "engine/platform/PropertyList.h"
 #include "engine/platform/Settings.h"
+#include "engine/scene/Director.h"
 #include "src/core/AnalyticsParams.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"
@@ -68,15 +69,7 @@ void ChatScene::restoreChats() {
         shareTabOpen = false;
     }
     chatScrollView->setVisible(false);
-    chatScrollView->innerContainer()->removeAllChildren();
-    emojiPicker = nullptr;
-    choicePanel = nullptr;
-    chatScrollView->setInnerContainerSize({800, 0});
-    chatWidgets.clear();
-    columnHeight = 0;
-    columnShift = 0;
-    column = ChatColumn::create();
-    chatScrollView->innerContainer()->addChild(column);
+    clearColumn();
 
     // Answers for an earlier restore (two quick text-size switches) are dropped.
     int generation = ++restoreGeneration;
@@ -136,6 +129,29 @@ bool ChatScene::rebuildFromSave(const engine::Value& saved) {
     return true;
 }
 
+void ChatScene::clearColumn() {
+    dropColumnListeners();
+    // The reaction picker and the prompt live in the content too.
+    chatScrollView->innerContainer()->removeAllChildren();
+    emojiPicker = nullptr;
+    choicePanel = nullptr;
+    chatScrollView->setInnerContainerSize({800, 0});
+    chatWidgets.clear();
+    columnHeight = 0;
+    columnShift = 0;
+    column = ChatColumn::create();
+    chatScrollView->innerContainer()->addChild(column);
+}
+
+void ChatScene::dropColumnListeners() {
+    // Removing the views one by one would search the dispatcher's whole list for
+    // each of them, which grows with the square of a long chat; one pass over
+    // the list takes every bubble's listener first.
+    if (column) {
+        engine::Director::instance().eventDispatcher().removeListenersForNode(column.get(), true);
+    }
+}
+
 void ChatScene::setAside(const std::string& path) {
     // Kept for inspection under another name instead of being overwritten by the
     // next save.
@@ -146,13 +162,7 @@ void ChatScene::setAside(const std::string& path) {
 void ChatScene::startAfresh() {
     // After a save that could not be followed, the column may hold part of it.
     if (!chatWidgets.empty() || !readingPath.empty()) {
-        chatScrollView->innerContainer()->removeAllChildren();
-        chatWidgets.clear();
-        columnHeight = 0;
-        columnShift = 0;
-        column = ChatColumn::create();
-        chatScrollView->innerContainer()->addChild(column);
-        chatScrollView->setInnerContainerSize({800, 0});
+        clearColumn();
         readingPath.clear();
         nodeIndex = -1;
         scriptFile = "story.json";
