@@ -1,0 +1,30 @@
+# The fuzz targets and the library each one exercises. Read by fuzz/ (the libFuzzer
+# executables) and by tests/reliability (the same targets replaying their seeds and
+# regression inputs under CTest with any compiler).
+set(VELMORA_FUZZ_TARGETS
+    story_script story_list property_list settings_file sprite_sheet png text_layout
+    emoji_label analytics_params vote_request)
+set(VELMORA_FUZZ_LIBS_story_script velmora_core)
+set(VELMORA_FUZZ_LIBS_story_list velmora_core)
+set(VELMORA_FUZZ_LIBS_property_list engine)
+set(VELMORA_FUZZ_LIBS_settings_file engine)
+set(VELMORA_FUZZ_LIBS_sprite_sheet engine)
+set(VELMORA_FUZZ_LIBS_png engine)
+set(VELMORA_FUZZ_LIBS_text_layout engine)
+set(VELMORA_FUZZ_LIBS_emoji_label velmora_core)
+set(VELMORA_FUZZ_LIBS_analytics_params velmora_core)
+set(VELMORA_FUZZ_LIBS_vote_request velmora_reactions)
+
+# Seeds: files of content/ and of the tests' fixtures that each target reads in
+# the app, plus the hand-written ones in fuzz/corpus/NAME.
+set(VELMORA_FUZZ_SEEDS_story_script content/stories tests/fixtures/reader)
+set(VELMORA_FUZZ_SEEDS_story_list content/stories/list.json tests/fixtures/reader/stories
+    tests/fixtures/catalogue)
+set(VELMORA_FUZZ_SEEDS_property_list content/w800 tests/fixtures/plist tests/fixtures/render)
+set(VELMORA_FUZZ_SEEDS_settings_file tests/fixtures/plist)
+set(VELMORA_FUZZ_SEEDS_sprite_sheet tests/fixtures/render/sheet.plist content/w800/chat.plist)
+set(VELMORA_FUZZ_SEEDS_png content/mask.png)
+set(VELMORA_FUZZ_SEEDS_text_layout)
+set(VELMORA_FUZZ_SEEDS_emoji_label)
+set(VELMORA_FUZZ_SEEDS_analytics_params)
+set(VELMORA_FUZZ_SEEDS_vote_request)
