@@ -1,0 +1,145 @@
+// The core against a full test host in a real JVM: every wrapper reaches its
+// Java method with its arguments and result, every exported callback reaches its
+// handler, exceptions thrown by the host stay in the host, a thread the VM has
+// not seen is attached, and long runs of calls release their local references.
+package com.quillborn.velmora;
+
+import java.util.List;
+
+public final class BridgeTest {
+    private static final String WIDE_TEXT = "Read \uD83C\uDFEE the L\u00e4ntern \u2014 \u6587";
+
+    public static void main(String[] args) throws Exception {
+        Checks checks = new Checks();
+        JNIHelper.platform = 7;
+        checks.startCore();
+        checks.equal("start-up asks the host for its platform", 7, CoreHarness.coreValue("os"));
+
+        wrappers(checks);
+        hostExceptions(checks);
+        attachedThread(checks);
+        callbacks(checks);
+        manyCalls(checks);
+        checks.finish();
+    }
+
+    private static List<String> callsOf(Runnable action) {
+        JNIHelper.calls.clear();
+        action.run();
+        return List.copyOf(JNIHelper.calls);
+    }
+
+    private static void wrappers(Checks checks) {
+        // method, first text, second text, int, calls the host receives
+        Object[][] cases = {
+            {"trackEventDDNA", "storyStarted", "{\"storyName\":\"lantern_path\"}", 0,
+             List.of("trackEventDDNA(storyStarted, {\"storyName\":\"lantern_path\"})")},
+            {"trackEvent", "e", "", 0, List.of("trackEvent(e, )")},
+            {"engagementWithDecisionPoint", "Lobby", "", 0, List.of("engagementWithDecisionPoint(Lobby, )")},
+            {"kochavaEvent", "Story Started", "", 0, List.of("kochavaEvent(Story Started)")},
+            {"rateApp", "", "", 0, List.of("trackEventDDNA(rateTheApp, )", "rateApp()")},
+            {"moreApps", "", "", 0, List.of("moreApps()")},
+            {"inviteFriends", "", "", 0, List.of("inviteFriends()")},
+            {"share", WIDE_TEXT, "", 0, List.of("trackEventDDNA(share, )", "share(" + WIDE_TEXT + ")")},
+            {"share", "", "", 0, List.of("trackEventDDNA(share, )", "share()")},
+            {"shareEmail", "", "", 0, List.of("shareEmail()")},
+            {"shareSMS", "", "", 0, List.of("shareSMS()")},
+            {"shareFacebook", "", "", 0, List.of("shareFacebook()")},
+            {"sendFeedback", "", "", 0, List.of("sendFeedback(YES)")},
+            {"notifyConsent", "", "", 1, List.of("notifyConsent(1)")},
+            {"notifyConsent", "", "", 0, List.of("notifyConsent(0)")},
+            {"requestUserData", "", "", 0, List.of("requestUserData()")},
+        };
+        for (Object[] c : cases) {
+            String method = (String) c[0];
+            List<String> calls = callsOf(() ->
+                CoreHarness.callHost(method, (String) c[1], (String) c[2], (Integer) c[3]));
+            checks.equal(method + " reaches the host", c[4], calls);
+        }
+
+        JNIHelper.platform = 42;
+        checks.equal("getPlatform answers the host's int", "42", CoreHarness.callHost("getPlatform", "", "", 0));
+        JNIHelper.countryCode = "NO";
+        checks.equal("getCountryCode answers the host's text", "NO",
+                     CoreHarness.callHost("getCountryCode", "", "", 0));
+        JNIHelper.countryCode = "\uD83C\uDDF3\uD83C\uDDF4";
+        checks.equal("characters beyond U+FFFF survive the round trip", "\uD83C\uDDF3\uD83C\uDDF4",
+                     CoreHarness.callHost("getCountryCode", "", "", 0));
+        JNIHelper.countryCode = null;
+        checks.equal("a null country code is empty text", "", CoreHarness.callHost("getCountryCode", "", "", 0));
+        JNIHelper.countryCode = "NO";
+    }
+
+    private static void hostExceptions(Checks checks) {
+        String[][] cases = {{"moreApps", ""}, {"getPlatform", "0"}, {"getCountryCode", ""}};
+        for (String[] c : cases) {
+            JNIHelper.throwFrom = c[0];
+            String result = "thrown";
+            try {
+                result = CoreHarness.callHost(c[0], "", "", 0);
+            } catch (Throwable escaped) {
+                checks.isTrue(c[0] + ": the host's exception stays out of Java: " + escaped, false);
+            }
+            checks.equal(c[0] + " that throws answers the default", c[1], result);
+        }
+        checks.equal("calls after a thrown one still reach the host", List.of("inviteFriends()"),
+                     callsOf(() -> CoreHarness.callHost("inviteFriends", "", "", 0)));
+    }
+
+    private static void attachedThread(Checks checks) {
+        checks.equal("a native thread reaches the host through the cached class", "NO",
+                     CoreHarness.callHostOnNewThread("getCountryCode", "", "", 0));
+        checks.equal("and calls with strings", List.of("kochavaEvent(from a thread)"),
+                     callsOf(() -> CoreHarness.callHostOnNewThread("kochavaEvent", "from a thread", "", 0)));
+        boolean stillAttached = Thread.getAllStackTraces().keySet().stream()
+            .anyMatch(thread -> thread.getName().equals("velmora-engine"));
+        checks.isTrue("the attached thread is detached when it ends", !stillAttached);
+    }
+
+    private static void callbacks(Checks checks) {
+        JNIHelper.handleGameParameterChanged("Lobby",
+            "{\"lobbyType\": \"LIST\", \"shareStoryPer\": 30, \"shareStoryText\": \"" + WIDE_TEXT + "\"}");
+        checks.equal("remote lobbyType", "\"LIST\"", CoreHarness.setting("lobbyType"));
+        checks.equal("remote shareStoryPer", "30", CoreHarness.setting("shareStoryPer"));
+        checks.equal("remote shareStoryText in UTF-8", "\"" + WIDE_TEXT + "\"", CoreHarness.setting("shareStoryText"));
+        JNIHelper.handleGameParameterChanged(null, null);
+        checks.equal("null parameters change nothing", "\"LIST\"", CoreHarness.setting("lobbyType"));
+
+        checks.equal("an in-app action calls the host back",
+                     List.of("trackEventDDNA(rateTheApp, )", "rateApp()"),
+                     callsOf(() -> JNIHelper.handleDDNAImageMessageAction("rateApp")));
+        checks.equal("a null action does nothing", List.of(),
+                     callsOf(() -> JNIHelper.handleDDNAImageMessageAction(null)));
+
+        JNIHelper.handleDDNADeepLink("vl://story/glass_harbor");
+        CoreHarness.stepFrames(1);
+        checks.equal("a story deep link opens the reader", "ChatScene:glass_harbor", CoreHarness.runningScene());
+        checks.equal("an invitation link invites", List.of("inviteFriends()"),
+                     callsOf(() -> JNIHelper.handleDDNADeepLink("go vl://invitefriends")));
+
+        JNIHelper.handleDDNATextMessage("Hello", WIDE_TEXT);
+        JNIHelper.handleDDNATextMessage(null, "untitled");
+        checks.equal("text messages show the message box", "Hello|" + WIDE_TEXT + "\n|untitled\n",
+                     CoreHarness.messageBoxes());
+
+        int flushes = CoreHarness.flushCount();
+        JNIHelper.handlePromptConsent();
+        checks.equal("consent prompt sets show_terms", "true", CoreHarness.setting("show_terms"));
+        checks.equal("consent prompt sets consent_dialog_shown", "true", CoreHarness.setting("consent_dialog_shown"));
+        checks.equal("consent prompt flushes at once", flushes + 1, CoreHarness.flushCount());
+        checks.equal("before the splash hands over the prompt waits", 1, CoreHarness.coreValue("consentPromptPending"));
+    }
+
+    private static void manyCalls(Checks checks) {
+        JNIHelper.quiet = true;
+        long before = JNIHelper.callCount;
+        // Five wrappers (six host calls with share's event) a round, in one native frame.
+        CoreHarness.callHostRepeatedly(10_000);
+        checks.equal("10,000 rounds reach the host", 60_000L, JNIHelper.callCount - before);
+        for (int i = 0; i < 10_000; ++i) {
+            JNIHelper.handleDDNAImageMessageAction("share");
+        }
+        checks.equal("10,000 callbacks reach the host", 60_000L + 20_000L, JNIHelper.callCount - before);
+        JNIHelper.quiet = false;
+    }
+}
