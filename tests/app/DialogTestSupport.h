@@ -64,6 +64,7 @@ protected:
         director.setContentScaleFactor(1);
         director.setSceneChangeObserver([this](const engine::SceneChange& change) {
             sceneChanges.push_back(change.op + ":" + layerClass(change.scene.get()));
+            transitions.push_back(change.transition);
         });
         engine::SpriteFrameCache::instance().removeAll();
         engine::TextureCache::instance().removeAll();
@@ -146,4 +147,5 @@ protected:
 
     engine::Ref<HostLayer> host;
     std::vector<std::string> sceneChanges;
+    std::vector<std::string> transitions;
 };
