@@ -30,7 +30,8 @@ TEST_F(E2eTest, HostCommandsReachTheHandlers) {
     EXPECT_STREQ(terms["stack"][0].GetString(), "ChatScene");
     const JsonNode* web = findNode(terms["root"], withClass("WebView"));
     ASSERT_NE(web, nullptr);
-    const JsonNode* navigated = findNode(parseJson(result.lines[1])["root"], withClass("WebView"));
+    auto after = parseJson(result.lines[1]);
+    const JsonNode* navigated = findNode(after["root"], withClass("WebView"));
     ASSERT_NE(navigated, nullptr);
     EXPECT_STREQ((*navigated)["url"].GetString(), "https://example.invalid/next");
 
