@@ -224,6 +224,9 @@ private:
     float columnShift = 0;
     // Bumped by every restore, so a file check answered for an older one is dropped.
     int restoreGeneration = 0;
+    // From a restore's request until its answer: nothing may be added meanwhile,
+    // or the rebuilt column would come after it.
+    bool restorePending = false;
 
     // Reactions (ChatSceneReactions.cpp) and the share tab (ChatSceneShare.cpp).
     void emojiChosen(int lineValue, int emoji);

@@ -44,6 +44,9 @@ void ChatScene::next() {
 void ChatScene::advance() {
     // A node the file does not describe properly is passed over, so one bad node
     // neither stops the story nor leaves a gap in the column.
+    if (restorePending) {
+        return; // automatic play meets a chat that is being rebuilt
+    }
     int count = script.nodeCount();
     while (nodeIndex < count - 1) {
         ++nodeIndex;

@@ -73,9 +73,11 @@ void ChatScene::restoreChats() {
 
     // Answers for an earlier restore (two quick text-size switches) are dropped.
     int generation = ++restoreGeneration;
+    restorePending = true;
     engine::FileWorker::instance().exists(
         saveFilePath(), engine::weakCallback(this, [this, generation](bool exists) {
             if (generation == restoreGeneration) {
+                restorePending = false;
                 savedFileChecked(exists);
             }
         }));

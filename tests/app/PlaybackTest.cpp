@@ -3,6 +3,9 @@
 // long presses and drags on bubbles told apart.
 #include "ReaderTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 class PlaybackTest : public ReaderTest {
 protected:
     void SetUp() override {
@@ -234,4 +237,28 @@ TEST_F(PlaybackTest, DragStartingOnABubbleIsNotATap) {
     frame();
     advance(1);
     EXPECT_EQ(chat->getNodeIndex(), 0);
+}
+
+TEST_F(PlaybackTest, AutomaticPlayAddsNothingWhileTheChatIsRebuilt) {
+    tapAt(centreOf(*chat->getAutoPlayButton()));
+    advance(0.5); // revealed and saved
+    settle();
+    // A slow disk: the save-file check of the text-size switch waits behind a job
+    // that holds the worker until automatic play's next step has come due.
+    std::atomic<bool> release{false};
+    engine::FileWorker::instance().run(
+        [&release] {
+            while (!release) {
+                std::this_thread::yield();
+            }
+        },
+        {});
+    tapAt(centreOf(*chat->getTextSizeButton()));
+    advance(1.5);
+    EXPECT_EQ(chat->getNodeIndex(), 0);
+    release = true;
+    settle();
+    advance(0.2);
+    ASSERT_EQ(chat->getChatWidgets().size(), 1u);
+    EXPECT_EQ(chat->getChatWidgets()[0]->tag(), 1);
 }
