@@ -48,29 +48,37 @@ void stopCore() {
     engine::MessageBox::instance().clear();
 }
 
-using HostCall = std::function<std::string(const std::string&, const std::string&, int)>;
+using Text = const std::string&;
+using HostCall = std::function<std::string(Text, Text, int)>;
+
+// A wrapper without a result, answering "".
+HostCall answersNothing(std::function<void(Text, Text, int)> call) {
+    return [call](Text a, Text b, int n) {
+        call(a, b, n);
+        return std::string();
+    };
+}
 
 // Every wrapper by its host method's name; the two questions answer as text.
 const std::map<std::string, HostCall>& hostCalls() {
     static const std::map<std::string, HostCall> calls = {
-        {"getPlatform", [](auto&, auto&, int) { return std::to_string(PCGetPlatform()); }},
-        {"getCountryCode", [](auto&, auto&, int) { return PCGetCountryCode(); }},
-        {"trackEventDDNA",
-         [](auto& a, auto& b, int) { return PCTrackEventDDNA(a, b), std::string(); }},
-        {"trackEvent", [](auto& a, auto& b, int) { return PCTrackEvent(a, b), std::string(); }},
+        {"getPlatform", [](Text, Text, int) { return std::to_string(PCGetPlatform()); }},
+        {"getCountryCode", [](Text, Text, int) { return PCGetCountryCode(); }},
+        {"trackEventDDNA", answersNothing([](Text a, Text b, int) { PCTrackEventDDNA(a, b); })},
+        {"trackEvent", answersNothing([](Text a, Text b, int) { PCTrackEvent(a, b); })},
         {"engagementWithDecisionPoint",
-         [](auto& a, auto& b, int) { return PCEngagementWithDecisionPoint(a, b), std::string(); }},
-        {"kochavaEvent", [](auto& a, auto&, int) { return PCKochavaEvent(a), std::string(); }},
-        {"rateApp", [](auto&, auto&, int) { return PCRateApp(), std::string(); }},
-        {"moreApps", [](auto&, auto&, int) { return PCMoreApps(), std::string(); }},
-        {"inviteFriends", [](auto&, auto&, int) { return PCInviteFriends(), std::string(); }},
-        {"share", [](auto& a, auto&, int) { return PCShare(a), std::string(); }},
-        {"shareEmail", [](auto&, auto&, int) { return PCShareEmail(), std::string(); }},
-        {"shareSMS", [](auto&, auto&, int) { return PCShareSMS(), std::string(); }},
-        {"shareFacebook", [](auto&, auto&, int) { return PCShareFacebook(), std::string(); }},
-        {"sendFeedback", [](auto&, auto&, int) { return PCSendFeedback(), std::string(); }},
-        {"notifyConsent", [](auto&, auto&, int n) { return PCNotifyConsent(n), std::string(); }},
-        {"requestUserData", [](auto&, auto&, int) { return PCRequestData(), std::string(); }},
+         answersNothing([](Text a, Text b, int) { PCEngagementWithDecisionPoint(a, b); })},
+        {"kochavaEvent", answersNothing([](Text a, Text, int) { PCKochavaEvent(a); })},
+        {"rateApp", answersNothing([](Text, Text, int) { PCRateApp(); })},
+        {"moreApps", answersNothing([](Text, Text, int) { PCMoreApps(); })},
+        {"inviteFriends", answersNothing([](Text, Text, int) { PCInviteFriends(); })},
+        {"share", answersNothing([](Text a, Text, int) { PCShare(a); })},
+        {"shareEmail", answersNothing([](Text, Text, int) { PCShareEmail(); })},
+        {"shareSMS", answersNothing([](Text, Text, int) { PCShareSMS(); })},
+        {"shareFacebook", answersNothing([](Text, Text, int) { PCShareFacebook(); })},
+        {"sendFeedback", answersNothing([](Text, Text, int) { PCSendFeedback(); })},
+        {"notifyConsent", answersNothing([](Text, Text, int n) { PCNotifyConsent(n); })},
+        {"requestUserData", answersNothing([](Text, Text, int) { PCRequestData(); })},
     };
     return calls;
 }
