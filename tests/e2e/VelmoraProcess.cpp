@@ -89,6 +89,12 @@ void VelmoraProcess::send(const std::string& line) {
     }
 }
 
+void VelmoraProcess::terminate() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+    }
+}
+
 void VelmoraProcess::closeInput() {
     if (in_ >= 0) {
         ::close(in_);

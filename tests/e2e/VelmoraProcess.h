@@ -17,6 +17,8 @@ public:
     VelmoraProcess& operator=(const VelmoraProcess&) = delete;
 
     void send(const std::string& line);
+    // SIGTERM, as a desktop session ending the app does.
+    void terminate();
     void closeInput();
     // The next line of standard output, nullopt at its end or after the timeout.
     std::optional<std::string> readLine(double timeoutSeconds = 20);
