@@ -72,6 +72,7 @@ void Node::addChild(Ref<Node> child, int localZOrder) {
     added->parent_ = this;
     added->localZOrder_ = localZOrder;
     insertChild(std::move(child), localZOrder);
+    added->noteGeometryChanged();
     markFrameDirty();
     if (running_) {
         added->onEnter();
@@ -121,6 +122,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     if (found != children_.end()) {
         children_.erase(found);
     }
+    child->noteGeometryChanged();
     child->parent_ = nullptr;
     markFrameDirty();
 }
@@ -134,6 +136,10 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildren(bool cleanup) {
     std::vector<Ref<Node>> old = std::move(children_);
     children_.clear();
+    ++childrenRevision_;
+    if (parent_) {
+        ++parent_->childrenRevision_;
+    }
     for (auto& child : old) {
         if (child->running_) {
             child->onExit();
@@ -194,6 +200,7 @@ void Node::setLocalZOrder(int z) {
             parent_->insertChild(std::move(self), z);
         }
     }
+    noteGeometryChanged();
     markFrameDirty();
 }
 
@@ -201,6 +208,7 @@ void Node::setLocalZOrder(int z) {
 
 void Node::markTransformDirty() {
     transformDirty_ = true;
+    noteGeometryChanged();
     markFrameDirty();
 }
 
@@ -295,6 +303,9 @@ Rect Node::worldBoundingBox() const {
 // ---- Appearance
 
 void Node::setVisible(bool visible) {
+    if (visible != visible_) {
+        noteGeometryChanged();
+    }
     visible_ = visible;
     markFrameDirty();
 }

@@ -89,6 +89,10 @@ public:
     // The content rectangle transformed into the parent's space.
     Rect boundingBox() const;
     Rect worldBoundingBox() const;
+    // Changes whenever a child or grandchild moves, resizes, turns, shows or
+    // hides, or one is added, removed or reordered. Containers compare it
+    // between frames to keep indexes of their children's boxes.
+    uint32_t childrenRevision() const { return childrenRevision_; }
 
     // ---- Appearance
     bool isVisible() const { return visible_; }
@@ -157,6 +161,16 @@ private:
     friend class EventDispatcher;
     void insertChild(Ref<Node> child, int z);
     void detachChild(std::size_t index, bool cleanup);
+    // This node's box or visibility changed, as seen from its parent and
+    // grandparent (whose reach includes it).
+    void noteGeometryChanged() {
+        if (parent_) {
+            ++parent_->childrenRevision_;
+            if (parent_->parent_) {
+                ++parent_->parent_->childrenRevision_;
+            }
+        }
+    }
 
     // 32 bytes of Object, then the hot fields together.
     Node* parent_ = nullptr;
@@ -169,6 +183,7 @@ private:
     float rotation_ = 0;
     int localZOrder_ = 0;
     int tag_ = -1;
+    uint32_t childrenRevision_ = 0;
     mutable AffineTransform localTransform_;
     Color3B color_;
     uint8_t opacity_ = 255;
