@@ -10,6 +10,7 @@
 #include "engine/frontends/SdlFrontend.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -177,6 +178,11 @@ int main(int argc, char** argv) {
         return EXIT_OK;
     }
 
+    for (const std::string& dir : options.contentDirs) {
+        if (!std::filesystem::is_directory(dir)) {
+            return usageError("--content: " + dir + " is not a folder");
+        }
+    }
     std::vector<ScriptCommand> commands;
     if (!options.script.empty() && options.script != "-") {
         auto loaded = loadScript(options.script);

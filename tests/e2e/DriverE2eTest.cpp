@@ -20,6 +20,7 @@ TEST_F(E2eTest, BadOptionsAndScriptLinesExitWithTwoAndRunNothing) {
         {{"--frame", "wide"}, "", "--frame"},
         {{"--unknown"}, "", "--unknown"},
         {{"--host-country"}, "", "--host-country"},
+        {{"--content", "/nonexistent/velmora-content"}, "", "--content"},
         {{}, "wait 1\ndump\ntap 400\nquit\n", "line 3"},
         {{}, "# fine\n\nset colour x 1\n", "line 3"},
         {{}, "dump\nhost wave\n", "line 2"},
