@@ -134,6 +134,16 @@ TEST_F(E2eTest, QuitFlushesCrashDoesNotBackgroundDoes) {
     }
 }
 
+TEST_F(E2eTest, WhenTheAppEndsItselfTheRestOfTheScriptIsIgnored) {
+    // The back key in the reader ends the app.
+    RunResult result = run("wait 4.6\nback\nwait 1\ndump\nsettings\n");
+    EXPECT_EQ(result.exitCode, 0) << result.errorText;
+    EXPECT_TRUE(result.lines.empty());
+    auto entries = logEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_STREQ(entries.back()["kind"].GetString(), "end");
+}
+
 TEST_F(E2eTest, BackgroundStopsVirtualTime) {
     RunResult result = run("wait 1\nbackground\nwait 3\nsettle\nforeground\nwait 0.5\ndump\n");
     ASSERT_EQ(result.exitCode, 0) << result.errorText;
