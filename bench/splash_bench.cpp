@@ -1,0 +1,170 @@
+// The splash screen's figures: its preloading step for the packaged stories and
+// for a list of 200, and start-up to the splash's first drawn frame (launch and
+// draw in process, plus the process's own start). Run on one core: taskset -c 0
+// build/bench/splash_bench
+#include "engine/frontends/HeadlessFrontend.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "src/core/Application.h"
+#include "src/core/VelGame.h"
+#include "src/screens/SplashScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratchDir(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("velmora-splash-bench-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A content folder of `count` stories, each with its own cover and icon files
+// (copies of a packaged story's), in front of the packaged content.
+fs::path manyStories(int count) {
+    fs::path dir = scratchDir("content");
+    fs::path packaged = fs::path(VELMORA_CONTENT_DIR) / "stories" / "lantern_path";
+    std::ofstream list(dir / "list.json.tmp");
+    list << "[";
+    for (int i = 0; i < count; ++i) {
+        std::string id = "story_" + std::to_string(i);
+        fs::create_directories(dir / "stories" / id);
+        fs::copy_file(packaged / "grid.png", dir / "stories" / id / "grid.png");
+        fs::copy_file(packaged / "icon.png", dir / "stories" / id / "icon.png");
+        list << (i ? "," : "") << "{\"namespace\":\"" << id << "\",\"title\":\"Story " << i
+             << "\",\"author\":\"A\",\"tags\":[\"Tag" << i % 12 << "\",\"Drama\"]}";
+    }
+    list << "]";
+    list.close();
+    fs::rename(dir / "list.json.tmp", dir / "stories" / "list.json");
+    return dir;
+}
+
+void stage(const std::vector<std::string>& searchPaths) {
+    engine::Director::reset();
+    VelGame::destroyInstance();
+    engine::FileSystem::instance().setSearchPaths(searchPaths);
+    engine::FileSystem::instance().setResolutionFolders({"w800"});
+    engine::Director::instance().setDesignResolution({800, 1422});
+    VelGame::getInstance()->init(0, 4, 1.0f, false);
+}
+
+// Everything the step loads is dropped before each run, so every run decodes it all.
+void preloadingStep(benchmark::State& state, const std::vector<std::string>& searchPaths) {
+    stage(searchPaths);
+    auto splash = engine::makeRef<SplashScene>();
+    splash->init();
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::TextureCache::instance().removeAll();
+        engine::SpriteFrameCache::instance().removeAll();
+        VelGame* game = VelGame::getInstance();
+        game->tagNames.clear();
+        game->tagColors.clear();
+        state.ResumeTiming();
+        splash->preload();
+    }
+    state.counters["textures"] = static_cast<double>(engine::TextureCache::instance().size());
+}
+
+void BM_SplashPreloadPackaged(benchmark::State& state) {
+    preloadingStep(state, {std::string(VELMORA_CONTENT_DIR) + "/"});
+}
+BENCHMARK(BM_SplashPreloadPackaged)->Unit(benchmark::kMillisecond);
+
+void BM_SplashPreload200Stories(benchmark::State& state) {
+    fs::path dir = manyStories(200);
+    preloadingStep(state, {dir.string() + "/", std::string(VELMORA_CONTENT_DIR) + "/"});
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_SplashPreload200Stories)->Unit(benchmark::kMillisecond);
+
+// From a cold director and caches to the splash's first frame drawn into the
+// frame buffer, in process: launch (view, screen class, VelGame, the splash
+// with its sheet), one frame, one draw.
+void BM_LaunchToFirstSplashFrame(benchmark::State& state) {
+    engine::FileSystem::instance().setSearchPaths({std::string(VELMORA_CONTENT_DIR) + "/"});
+    fs::path data = scratchDir("launch");
+    engine::FileSystem::instance().setWritablePath(data.string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Director::reset();
+        VelGame::destroyInstance();
+        engine::TextureCache::instance().removeAll();
+        engine::SpriteFrameCache::instance().removeAll();
+        state.ResumeTiming();
+        engine::HeadlessFrontend frontend;
+        Application app;
+        app.firstSceneFactory = [] { return SplashScene::createScene(); };
+        if (!frontend.launch(app)) {
+            state.SkipWithError("launch failed");
+            break;
+        }
+        frontend.stepFrames(1);
+        benchmark::DoNotOptimize(frontend.drawFrame().pixels().data());
+        state.PauseTiming();
+        frontend.end();
+        state.ResumeTiming();
+    }
+    fs::remove_all(data);
+}
+BENCHMARK(BM_LaunchToFirstSplashFrame)->Unit(benchmark::kMillisecond);
+
+// The process's own share: exec, dynamic loading, options, the launch with the
+// splash, and "crash" ending at once. Added to the draw of the figure above it
+// gives process start to the first drawn frame. (A screenshot would add the
+// PNG encoding of the frame, which is no part of drawing it.)
+void BM_ProcessStartAndLaunch(benchmark::State& state) {
+    fs::path dir = scratchDir("process");
+    std::ofstream(dir / "script") << "crash\n";
+    std::string data = (dir / "data").string();
+    std::string script = (dir / "script").string();
+    std::vector<std::string> args = {VELMORA_BINARY, "--headless", "--content", VELMORA_CONTENT_DIR,
+                                     "--data",       data,         "--script",  script};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("cannot start velmora");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ProcessStartAndLaunch)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
