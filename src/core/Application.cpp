@@ -58,6 +58,12 @@ bool Application::applicationDidFinishLaunching() {
 void Application::applicationDidEnterBackground() {
     engine::Director::instance().pause();
     engine::Audio::instance().pauseAll();
+    // A backgrounded app no longer runs its frame loop, so the deferred flush
+    // timer would not fire, and the system may kill the process at any moment.
+    engine::Settings& settings = engine::Settings::instance();
+    if (settings.hasUnwrittenChanges()) {
+        settings.flush();
+    }
 }
 
 void Application::applicationWillEnterForeground() {

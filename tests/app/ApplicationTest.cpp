@@ -80,6 +80,24 @@ TEST_F(ApplicationTest, LaunchConfiguresTheViewAndStartsTheFirstScene) {
     EXPECT_EQ(effects("\"resumeAll\"").size(), 1u);
 }
 
+TEST_F(ApplicationTest, GoingToTheBackgroundWritesPendingSettingsAtOnce) {
+    Application app;
+    app.firstSceneFactory = [] { return engine::Scene::create(); };
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    flushes = 0;
+    engine::Settings::instance().setBool("night-mode", true);
+    VelGame::getInstance()->scheduleUserDefaultFlush();
+
+    app.applicationDidEnterBackground();
+    EXPECT_EQ(flushes, 1);
+    EXPECT_FALSE(engine::Settings::instance().hasUnwrittenChanges());
+
+    // Nothing left to write: a second trip to the background writes nothing.
+    app.applicationWillEnterForeground();
+    app.applicationDidEnterBackground();
+    EXPECT_EQ(flushes, 1);
+}
+
 TEST_F(ApplicationTest, WithoutAViewOrAFirstSceneItStillRuns) {
     Application app;
     app.firstSceneFactory = [] { return engine::Ref<engine::Scene>(); };
