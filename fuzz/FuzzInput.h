@@ -16,15 +16,28 @@ inline std::string_view asText(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// One folder per process, so parallel fuzzing jobs do not share files.
-inline const std::filesystem::path& scratchFolder() {
-    static const std::filesystem::path folder = [] {
-        auto path =
-            std::filesystem::temp_directory_path() / ("velmora-fuzz-" + std::to_string(::getpid()));
+// One folder per process, so parallel fuzzing jobs do not share files; removed
+// when the process ends normally.
+struct ScratchFolder {
+    ScratchFolder() {
+        // Memory-backed where there is one: the targets that write files fsync them.
+        std::error_code error;
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+        path = base / ("velmora-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    std::filesystem::path path;
+};
+
+inline const std::filesystem::path& scratchFolder() {
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 inline void writeScratchFile(const std::filesystem::path& path, std::string_view bytes) {

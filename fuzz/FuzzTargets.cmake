@@ -4,16 +4,31 @@
 set(VELMORA_FUZZ_TARGETS
     story_script story_list property_list settings_file sprite_sheet png text_layout
     emoji_label analytics_params vote_request)
-set(VELMORA_FUZZ_LIBS_story_script velmora_core)
-set(VELMORA_FUZZ_LIBS_story_list velmora_core)
+# The system's parsers are compiled in from their own sources rather than through
+# velmora_core, so a target builds and runs whatever the rest of src/ is doing.
+set(VELMORA_FUZZ_JSON src/core/JsonGuard.cpp src/core/StoryId.cpp)
+set(VELMORA_FUZZ_SOURCES_story_script src/reader/StoryScript.cpp ${VELMORA_FUZZ_JSON})
+set(VELMORA_FUZZ_SOURCES_story_list src/catalogue/StoryList.cpp ${VELMORA_FUZZ_JSON})
+set(VELMORA_FUZZ_SOURCES_emoji_label src/widgets/EmojiLabel.cpp)
+set(VELMORA_FUZZ_SOURCES_analytics_params src/core/AnalyticsParams.cpp ${VELMORA_FUZZ_JSON})
+set(VELMORA_FUZZ_LIBS_story_script engine velmora_rapidjson)
+set(VELMORA_FUZZ_LIBS_story_list engine velmora_rapidjson)
 set(VELMORA_FUZZ_LIBS_property_list engine)
 set(VELMORA_FUZZ_LIBS_settings_file engine)
 set(VELMORA_FUZZ_LIBS_sprite_sheet engine)
 set(VELMORA_FUZZ_LIBS_png engine)
 set(VELMORA_FUZZ_LIBS_text_layout engine)
-set(VELMORA_FUZZ_LIBS_emoji_label velmora_core)
-set(VELMORA_FUZZ_LIBS_analytics_params velmora_core)
+set(VELMORA_FUZZ_LIBS_emoji_label engine)
+set(VELMORA_FUZZ_LIBS_analytics_params engine velmora_rapidjson)
 set(VELMORA_FUZZ_LIBS_vote_request velmora_reactions)
+
+function(velmora_fuzz_sources name out)
+    set(sources)
+    foreach(source ${VELMORA_FUZZ_SOURCES_${name}})
+        list(APPEND sources ${VELMORA_ROOT}/${source})
+    endforeach()
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
 
 # Seeds: files of content/ and of the tests' fixtures that each target reads in
 # the app, plus the hand-written ones in fuzz/corpus/NAME.

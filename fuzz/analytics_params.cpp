@@ -1,5 +1,7 @@
 // Analytics parameter texts built from outside texts (ids and tags from deep
-// links): always one JSON object with the same keys, carrying the text unchanged.
+// links): always one JSON object with the same keys, carrying valid UTF-8
+// unchanged; invalid sequences arrive as U+FFFD, so the texts stay valid UTF-8.
+#include "engine/text/Utf8.h"
 #include "fuzz/FuzzInput.h"
 #include "src/core/AnalyticsParams.h"
 #include "src/core/JsonGuard.h"
@@ -8,14 +10,21 @@
 
 namespace {
 
+bool isValidUtf8(std::string_view text) {
+    return engine::encodeUtf8(engine::decodeUtf8(text)) == text;
+}
+
 void expectMember(const std::string& params, const char* key, std::string_view text) {
     rapidjson::Document doc;
     if (!parseJsonGuarded(doc, params) || !doc.IsObject()) {
         std::abort();
     }
     auto it = doc.FindMember(key);
-    if (it == doc.MemberEnd() || !it->value.IsString() ||
-        std::string_view(it->value.GetString(), it->value.GetStringLength()) != text) {
+    if (it == doc.MemberEnd() || !it->value.IsString()) {
+        std::abort();
+    }
+    std::string_view carried(it->value.GetString(), it->value.GetStringLength());
+    if (!isValidUtf8(carried) || (isValidUtf8(text) && carried != text)) {
         std::abort();
     }
 }
