@@ -17,6 +17,10 @@ int roundEdge(float v) {
     return static_cast<int>(std::lround(v));
 }
 
+// Larger pictures are resampled in place: one side past this is no picture a
+// screen shows whole.
+constexpr float MAX_CACHED_SIDE = 4096;
+
 } // namespace
 
 void Renderer::beginFrame(int pixelWidth, int pixelHeight, Color4B clearColor) {
@@ -147,7 +151,67 @@ void Renderer::drawImage(const AffineTransform& nodeToWorld, const Image& image,
     uint32_t tint = pixel::premultiply(Color4B(style.color, style.opacity));
     ++drawCount_;
     flushClear();
+    if (style.pictureId != 0 && drawFromCache(image, sourceRect, sourceToPixel, tint, style)) {
+        return;
+    }
     raster::drawImage(target(), pixelClip(), image, sourceRect, sourceToPixel, tint, style.blend);
+}
+
+bool Renderer::drawFromCache(const Image& image, const IntRect& sourceRect,
+                             const AffineTransform& sourceToPixel, uint32_t tint,
+                             const DrawStyle& style) {
+    // Axis-aligned scales only: unscaled draws are blits already, and turned
+    // pictures are rare and seldom held still.
+    const AffineTransform& m = sourceToPixel;
+    IntRect src = sourceRect.intersection(image.bounds());
+    if (src.isEmpty() || std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f ||
+        (std::fabs(std::fabs(m.a) - 1) < 1e-3f && std::fabs(std::fabs(m.d) - 1) < 1e-3f)) {
+        return false;
+    }
+    float w = std::fabs(m.a) * static_cast<float>(src.width);
+    float h = std::fabs(m.d) * static_cast<float>(src.height);
+    if (!(w >= 1 && h >= 1 && w <= MAX_CACHED_SIDE && h <= MAX_CACHED_SIDE)) {
+        return false;
+    }
+    Rect px = m.applyToRect(Rect(static_cast<float>(src.x), static_cast<float>(src.y),
+                                 static_cast<float>(src.width), static_cast<float>(src.height)));
+    if (!(std::fabs(px.minX()) < 1e7f && std::fabs(px.minY()) < 1e7f)) {
+        return false;
+    }
+    PictureKey key{style.pictureId, src, roundEdge(w), roundEdge(h), m.a < 0, m.d < 0};
+    const Image* ready = pictures_.find(key);
+    if (!ready) {
+        if (!pictures_.noteMiss(key)) {
+            return false;
+        }
+        // The source rectangle resampled onto exactly width x height pixels,
+        // flips included, into a transparent picture: over nothing, every
+        // sample is kept as it is.
+        Image scaled(key.width, key.height);
+        float a = static_cast<float>(key.width) / static_cast<float>(src.width);
+        float d = static_cast<float>(key.height) / static_cast<float>(src.height);
+        a = key.flipX ? -a : a;
+        d = key.flipY ? -d : d;
+        AffineTransform fit{a,
+                            0,
+                            0,
+                            d,
+                            (key.flipX ? static_cast<float>(key.width) : 0.f) - a * src.x,
+                            (key.flipY ? static_cast<float>(key.height) : 0.f) - d * src.y};
+        raster::drawImage(scaled, scaled.bounds(), image, src, fit);
+        ready = pictures_.insert(key, std::move(scaled));
+        if (!ready) {
+            return false;
+        }
+    }
+    AffineTransform place{1,
+                          0,
+                          0,
+                          1,
+                          static_cast<float>(roundEdge(px.minX())),
+                          static_cast<float>(roundEdge(px.minY()))};
+    raster::drawImage(target(), pixelClip(), *ready, ready->bounds(), place, tint, style.blend);
+    return true;
 }
 
 void Renderer::drawNineSlice(const AffineTransform& nodeToWorld, const Image& image,

@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/render/Blend.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureCache.h"
 
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ struct DrawStyle {
     // Unscaled draws land on whole pixels, keeping glyphs sharp.
     bool snapToPixel = false;
     BlendFunc blend = BlendFunc::sourceOver();
+    // Names pixels that do not change under this id (Texture::pictureId), so a
+    // scaled draw may be served from the picture cache, placed on whole pixels.
+    // 0: always resampled in place.
+    uint64_t pictureId = 0;
 };
 
 class Renderer {
@@ -88,6 +93,9 @@ public:
     // do not count.
     int drawCount() const { return drawCount_; }
 
+    // Pictures resampled at the sizes they are drawn with, and composed labels.
+    PictureCache& pictureCache() { return pictures_; }
+
 private:
     struct SavedTarget {
         Image* target;
@@ -99,6 +107,8 @@ private:
     const Image& target() const { return target_ ? *target_ : frame_; }
     IntRect pixelClip() const;
     void flushClear() const;
+    bool drawFromCache(const Image& image, const IntRect& sourceRect,
+                       const AffineTransform& sourceToPixel, uint32_t tint, const DrawStyle& style);
 
     // The clear is deferred until something reads or draws (see beginFrame), which
     // may be a const read of the frame buffer.
@@ -110,6 +120,7 @@ private:
     std::vector<Rect> clips_;
     std::string targetSource_;
     int drawCount_ = 0;
+    PictureCache pictures_;
 };
 
 } // namespace engine

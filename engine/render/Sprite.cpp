@@ -116,6 +116,7 @@ void Sprite::draw(Renderer& renderer, const DrawContext& context) {
     style.flipX = flipX_;
     style.flipY = flipY_;
     style.blend = blend_;
+    style.pictureId = frame_->texture()->pictureId();
     if (renderer.isDrawingIntoTarget() && !imageName_.empty()) {
         renderer.noteTargetSource(imageName_);
     }

@@ -6,6 +6,7 @@
 #include "engine/base/Object.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureCache.h"
 
 #include <string>
 
@@ -21,8 +22,14 @@ public:
     }
 
     const Image& image() const { return image_; }
-    // Render targets redraw into their texture in place.
-    Image& mutableImage() { return image_; }
+    // Render targets redraw into their texture in place; the picture id changes
+    // with it, so nothing resampled from the old pixels is shown again.
+    Image& mutableImage() {
+        pictureId_ = newPictureId();
+        return image_;
+    }
+    // Names these pixels for the renderer's picture cache.
+    uint64_t pictureId() const { return pictureId_; }
     int pixelWidth() const { return image_.width(); }
     int pixelHeight() const { return image_.height(); }
     Size pixelSize() const {
@@ -42,6 +49,7 @@ public:
 
 private:
     Image image_;
+    uint64_t pictureId_ = newPictureId();
     std::string path_;
     std::string sourceName_;
     bool linear_ = true;

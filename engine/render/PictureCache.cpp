@@ -1,0 +1,98 @@
+// The picture cache's bookkeeping: a list in order of use and a hash index into it.
+#include "engine/render/PictureCache.h"
+
+#include <atomic>
+
+namespace engine {
+
+namespace {
+
+// What an entry costs beyond its pixels: the list node, the index node, the key.
+constexpr std::size_t ENTRY_OVERHEAD = 128;
+
+} // namespace
+
+uint64_t newPictureId() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::size_t PictureCache::KeyHash::operator()(const PictureKey& k) const {
+    uint64_t h = k.picture * 0x9E3779B97F4A7C15ull;
+    for (int v : {k.source.x, k.source.y, k.source.width, k.source.height, k.width, k.height,
+                  (k.flipX ? 1 : 0) | (k.flipY ? 2 : 0)}) {
+        h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::size_t PictureCache::cost(const Entry& entry) {
+    return ENTRY_OVERHEAD + entry.image.pixels().size() * sizeof(uint32_t);
+}
+
+const Image* PictureCache::find(const PictureKey& key) {
+    auto found = index_.find(key);
+    if (found == index_.end() || !found->second->ready) {
+        return nullptr;
+    }
+    order_.splice(order_.begin(), order_, found->second);
+    return &found->second->image;
+}
+
+bool PictureCache::noteMiss(const PictureKey& key) {
+    auto found = index_.find(key);
+    if (found != index_.end()) {
+        order_.splice(order_.begin(), order_, found->second);
+        return true;
+    }
+    shrinkTo(budget_ > ENTRY_OVERHEAD ? budget_ - ENTRY_OVERHEAD : 0);
+    order_.push_front(Entry{key, Image(), false});
+    index_.emplace(key, order_.begin());
+    bytes_ += ENTRY_OVERHEAD;
+    return false;
+}
+
+const Image* PictureCache::insert(const PictureKey& key, Image image) {
+    std::size_t pixels = image.pixels().size() * sizeof(uint32_t);
+    if (ENTRY_OVERHEAD + pixels > budget_ / 4) {
+        return nullptr;
+    }
+    auto found = index_.find(key);
+    if (found != index_.end()) {
+        Entry& entry = *found->second;
+        bytes_ -= cost(entry);
+        ready_ -= entry.ready ? 1 : 0;
+        order_.erase(found->second);
+        index_.erase(found);
+    }
+    shrinkTo(budget_ - ENTRY_OVERHEAD - pixels);
+    order_.push_front(Entry{key, std::move(image), true});
+    index_.emplace(key, order_.begin());
+    bytes_ += cost(order_.front());
+    ++ready_;
+    return &order_.front().image;
+}
+
+void PictureCache::clear() {
+    index_.clear();
+    order_.clear();
+    bytes_ = 0;
+    ready_ = 0;
+}
+
+void PictureCache::setBudget(std::size_t bytes) {
+    budget_ = bytes;
+    shrinkTo(bytes);
+}
+
+void PictureCache::shrinkTo(std::size_t bytes) {
+    while (bytes_ > bytes && !order_.empty()) {
+        Entry& last = order_.back();
+        bytes_ -= cost(last);
+        ready_ -= last.ready ? 1 : 0;
+        index_.erase(last.key);
+        order_.pop_back();
+    }
+}
+
+} // namespace engine
