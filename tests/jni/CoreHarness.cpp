@@ -16,6 +16,7 @@
 #include "src/host/jni/JavaStrings.h"
 #include "src/reader/ChatScene.h"
 #include "src/screens/SplashScene.h"
+#include "tests/jni/LocalRefCounter.h"
 
 #include <jni.h>
 
@@ -200,9 +201,14 @@ JNIEXPORT jstring JNICALL Java_com_quillborn_velmora_CoreHarness_callHostOnNewTh
 }
 
 // `rounds` times every wrapper that makes or receives a string, inside this one
-// native frame, so local references that are not released pile up here.
-JNIEXPORT void JNICALL Java_com_quillborn_velmora_CoreHarness_callHostRepeatedly(JNIEnv*, jclass,
-                                                                                 jint rounds) {
+// native frame, where unreleased local references would pile up. Answers the
+// references the calls left behind, -1 when they cannot be counted.
+JNIEXPORT jlong JNICALL Java_com_quillborn_velmora_CoreHarness_callHostRepeatedly(JNIEnv* env,
+                                                                                  jclass,
+                                                                                  jint rounds) {
+    JavaVM* vm = nullptr;
+    env->GetJavaVM(&vm);
+    LocalRefCounter counter(vm);
     for (int i = 0; i < rounds; ++i) {
         PCTrackEventDDNA("storyStarted", R"({"storyName":"lantern_path"})");
         PCEngagementWithDecisionPoint("Lobby", "");
@@ -210,6 +216,7 @@ JNIEXPORT void JNICALL Java_com_quillborn_velmora_CoreHarness_callHostRepeatedly
         PCGetCountryCode();
         PCGetPlatform();
     }
+    return counter.installed() ? counter.live() : -1;
 }
 
 } // extern "C"

@@ -72,7 +72,7 @@ std::string describeThrowable(JNIEnv* env, jthrowable error) {
         env->ExceptionClear();
         return "a Java exception";
     }
-    auto text = static_cast<jstring>(env->CallObjectMethod(error, toString));
+    auto text = static_cast<jstring>(env->CallObjectMethodA(error, toString, nullptr));
     if (env->ExceptionCheck()) {
         env->ExceptionClear();
         return "a Java exception";
@@ -218,7 +218,8 @@ std::optional<int> JavaHost::callInt(HostMethod method) {
     if (!env) {
         return std::nullopt;
     }
-    jint result = env->CallStaticIntMethod(hostClass_, methods_[static_cast<std::size_t>(method)]);
+    jint result =
+        env->CallStaticIntMethodA(hostClass_, methods_[static_cast<std::size_t>(method)], nullptr);
     if (clearException(env, specOf(method).name)) {
         return std::nullopt;
     }
@@ -230,8 +231,8 @@ std::optional<std::string> JavaHost::callString(HostMethod method) {
     if (!env) {
         return std::nullopt;
     }
-    auto result = static_cast<jstring>(
-        env->CallStaticObjectMethod(hostClass_, methods_[static_cast<std::size_t>(method)]));
+    auto result = static_cast<jstring>(env->CallStaticObjectMethodA(
+        hostClass_, methods_[static_cast<std::size_t>(method)], nullptr));
     if (clearException(env, specOf(method).name)) {
         return std::nullopt;
     }

@@ -20,5 +20,6 @@ public final class CoreHarness {
     public static native String messageBoxes();
     public static native String callHost(String method, String a, String b, int n);
     public static native String callHostOnNewThread(String method, String a, String b, int n);
-    public static native void callHostRepeatedly(int rounds);
+    // The local references the calls left behind; -1 when they cannot be counted.
+    public static native long callHostRepeatedly(int rounds);
 }

@@ -134,8 +134,9 @@ public final class BridgeTest {
         JNIHelper.quiet = true;
         long before = JNIHelper.callCount;
         // Five wrappers (six host calls with share's event) a round, in one native frame.
-        CoreHarness.callHostRepeatedly(10_000);
+        long leftBehind = CoreHarness.callHostRepeatedly(10_000);
         checks.equal("10,000 rounds reach the host", 60_000L, JNIHelper.callCount - before);
+        checks.equal("and release every local reference they make", 0L, leftBehind);
         for (int i = 0; i < 10_000; ++i) {
             JNIHelper.handleDDNAImageMessageAction("share");
         }
