@@ -28,6 +28,11 @@ inline HeadlessResult runHeadless(const std::filesystem::path& data, const std::
     args.insert(args.end(), extra.begin(), extra.end());
     pid_t child = ::fork();
     if (child == 0) {
+        // Relative paths the app might write land beside the data folder, where
+        // a test looking at the tree around it sees them.
+        if (::chdir(data.parent_path().c_str()) != 0) {
+            ::_exit(126);
+        }
         int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, 1);
         ::dup2(out, 2);
