@@ -3,7 +3,6 @@
 #include "app/VelmoraApplication.h"
 
 #include "app/HostCallbacks.h"
-#include "engine/platform/Settings.h"
 #include "src/catalogue/CatalogueWiring.h"
 #include "src/dialogs/DialogWiring.h"
 #include "src/screens/SplashScene.h"
@@ -28,14 +27,6 @@ bool VelmoraApplication::applicationDidFinishLaunching() {
         HostCallbacks::deepLink(deepLink);
     }
     return true;
-}
-
-void VelmoraApplication::applicationDidEnterBackground() {
-    Application::applicationDidEnterBackground();
-    engine::Settings& settings = engine::Settings::instance();
-    if (settings.hasUnwrittenChanges()) {
-        settings.flush();
-    }
 }
 
 void VelmoraApplication::openStory() {

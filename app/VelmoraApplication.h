@@ -1,6 +1,6 @@
-// The desktop and headless build of the app's Application: the same start-up,
-// plus the command line's story to open and the settings flush on leaving the
-// foreground.
+// The desktop and headless build of the app's Application: the same start-up
+// with the splash screen, plus what the command line asks for once it has begun
+// (a story, a deep link, the consent prompt).
 #pragma once
 
 #include "src/core/Application.h"
@@ -18,9 +18,6 @@ public:
     // has begun, and whether the host asks for the consent prompt at start.
     std::string deepLink;
     bool promptConsentAtStart = false;
-    // A backgrounded app stops its frame loop and may be killed before the
-    // deferred flush fires, so a burst waiting for it is written now.
-    void applicationDidEnterBackground() override;
 
 private:
     void openStory();
