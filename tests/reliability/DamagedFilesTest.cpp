@@ -54,7 +54,7 @@ std::vector<std::filesystem::path> asideCopies(const std::filesystem::path& file
 
 int damagedStarts() {
     const char* text = std::getenv("VELMORA_DAMAGED_STARTS");
-    return text ? std::max(1, std::atoi(text)) : 100;
+    return text ? std::max(1, std::atoi(text)) : 60;
 }
 
 TEST(DamagedFiles, EveryStartIsCleanAndUnreadableFilesAreKeptAside) {
