@@ -78,7 +78,9 @@ std::string describeThrowable(JNIEnv* env, jthrowable error) {
         return "a Java exception";
     }
     std::string described = toUtf8(env, text);
-    env->DeleteLocalRef(text);
+    if (text) {
+        env->DeleteLocalRef(text);
+    }
     return described;
 }
 
