@@ -119,7 +119,9 @@ public final class BridgeTest {
 
         JNIHelper.handleDDNATextMessage("Hello", WIDE_TEXT);
         JNIHelper.handleDDNATextMessage(null, "untitled");
-        checks.equal("text messages show the message box", "Hello|" + WIDE_TEXT + "\n|untitled\n",
+        JNIHelper.handleDDNATextMessage("half \uD83C pair", "\uDFEE");
+        checks.equal("text messages show the message box",
+                     "Hello|" + WIDE_TEXT + "\n|untitled\nhalf \uFFFD pair|\uFFFD\n",
                      CoreHarness.messageBoxes());
 
         int flushes = CoreHarness.flushCount();
