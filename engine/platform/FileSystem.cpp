@@ -55,6 +55,22 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+// A resolved path is handed back to readBytes and friends, which would look a
+// relative one up through the search paths a second time ("content/content/...").
+// Anchoring relative folders at the working directory once keeps every resolved
+// path absolute.
+std::string anchoredFolder(std::string dir) {
+    if (dir.empty() || isAbsolute(dir)) {
+        return withSlash(std::move(dir));
+    }
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(dir, error);
+    if (error) {
+        return withSlash(std::move(dir));
+    }
+    return withSlash(absolute.lexically_normal().string());
+}
+
 template <class Container> std::optional<Container> readWhole(const std::string& path) {
     if (path.empty() || !isRegularFile(path)) {
         return std::nullopt;
@@ -102,13 +118,13 @@ void FileSystem::setSearchPaths(std::vector<std::string> paths) {
     std::lock_guard lock(mutex_);
     searchPaths_.clear();
     for (std::string& path : paths) {
-        searchPaths_.push_back(withSlash(std::move(path)));
+        searchPaths_.push_back(anchoredFolder(std::move(path)));
     }
 }
 
 void FileSystem::addSearchPath(std::string path) {
     std::lock_guard lock(mutex_);
-    searchPaths_.push_back(withSlash(std::move(path)));
+    searchPaths_.push_back(anchoredFolder(std::move(path)));
 }
 
 const std::vector<std::string>& FileSystem::searchPaths() const {
@@ -167,7 +183,7 @@ bool FileSystem::exists(std::string_view nameOrPath) const {
 }
 
 void FileSystem::setWritablePath(std::string dir) {
-    dir = withSlash(std::move(dir));
+    dir = anchoredFolder(std::move(dir));
     createDirectory(dir);
     std::lock_guard lock(mutex_);
     writablePath_ = std::move(dir);

@@ -74,6 +74,28 @@ TEST_F(FileSystemTest, RelativeNamesCannotClimbOutOfTheSearchPath) {
     EXPECT_TRUE(files.exists("stories/x/..notes"));
 }
 
+TEST_F(FileSystemTest, RelativeFoldersAreAnchoredAtTheWorkingDirectory) {
+    writePlain(dir / "content/sheets/ui.png", "sheet picture");
+    writePlain(dir / "content/save/x.plist", "saved");
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    files.setSearchPaths({"content"});
+    files.addSearchPath("./content/sheets");
+    files.setWritablePath("data");
+    std::filesystem::current_path(before);
+
+    // A resolved name read back again, as the texture cache does, still finds the
+    // file once the working directory is elsewhere.
+    std::string resolved = files.fullPath("sheets/ui.png");
+    EXPECT_EQ(resolved, dir / "content/sheets/ui.png");
+    auto bytes = files.readBytes(resolved);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "sheet picture");
+    EXPECT_EQ(files.fullPath("ui.png"), dir / "content/sheets/ui.png");
+    EXPECT_EQ(files.writablePath(), dir / "data/");
+    EXPECT_EQ(files.readText(dir / "content/save/x.plist"), "saved");
+}
+
 TEST_F(FileSystemTest, WritablePathEndsInSlashAndIsCreated) {
     files.setWritablePath(dir / "data/velmora");
     EXPECT_EQ(files.writablePath(), dir / "data/velmora/");
