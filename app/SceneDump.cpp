@@ -116,7 +116,7 @@ std::string dumpRunningScene() {
     }
     engine::JsonObjectWriter out;
     out.addString("scene", sceneClassName(running))
-        .addNumber("time", director.time())
+        .addNumber("time", director.reportedTime())
         .addRaw("stack", engine::jsonStringArray(stack));
     if (running) {
         out.addRaw("root", dumpNode(*running));

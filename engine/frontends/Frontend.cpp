@@ -12,7 +12,7 @@
 namespace engine {
 
 Frontend::Frontend(FrontendConfig config) : config_(std::move(config)) {
-    EffectsLog::instance().setTimeSource([] { return Director::instance().time(); });
+    EffectsLog::instance().setTimeSource([] { return Director::instance().reportedTime(); });
 }
 
 Frontend::~Frontend() = default;

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,9 @@ public:
 
     Clock& clock() { return clock_; }
     double time() const { return clock_.now(); }
+    // The clock sums frame steps, which leaves float noise (3.9999999999999907);
+    // logs and dumps show it rounded to the microsecond.
+    double reportedTime() const { return std::round(clock_.now() * 1e6) / 1e6; }
     Scheduler& scheduler() { return scheduler_; }
     ActionRunner& actionRunner() { return actions_; }
     EventDispatcher& eventDispatcher() { return events_; }
