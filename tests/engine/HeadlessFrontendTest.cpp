@@ -9,6 +9,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Pixel.h"
 #include "engine/scene/Director.h"
+#include "tests/engine/FileSystemTempDir.h"
 #include "tests/engine/FrontendTestApp.h"
 #include "tests/engine/HttpTestServer.h"
 
@@ -29,16 +30,13 @@ protected:
         MainQueue::instance().clear();
         EffectsLog::instance().reset();
         EffectsLog::instance().captureForTesting(true);
-        dir = std::filesystem::temp_directory_path() / "velmora-headless-frontend-test";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = temp.path();
     }
     void TearDown() override {
         FileWorker::instance().drain();
         Settings::instance().reset();
         EffectsLog::instance().reset();
         Director::reset();
-        std::filesystem::remove_all(dir);
     }
 
     std::vector<std::string> linesOfKind(const std::string& kind) {
@@ -51,6 +49,8 @@ protected:
         return found;
     }
 
+    // Each test its own folder: CTest runs them side by side.
+    testutil::TempDir temp;
     std::filesystem::path dir;
     // Half the design size: one pixel is two design units.
     HeadlessFrontend frontend{{"Velmora", {200, 300}, 0}};

@@ -8,6 +8,7 @@
 #include "engine/platform/PropertyList.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
+#include "src/core/DeploymentSettings.h"
 #include "src/core/JsonGuard.h"
 
 #include <SDL.h>
@@ -111,9 +112,7 @@ void copyToDesktopClipboard(const std::string& text) {
 }
 
 void openFeedbackMail() {
-    std::string email =
-        engine::Settings::instance().getString("supportEmail", DEFAULT_SUPPORT_EMAIL);
-    engine::openUrl("mailto:" + email);
+    engine::openUrl("mailto:" + DeploymentSettings::supportEmail());
 }
 
 std::optional<std::string> writeUserDataExport() {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-inline constexpr const char* DEFAULT_SUPPORT_EMAIL = "support@velmora.app";
 inline constexpr const char* DATA_EXPORT_FILE = "velmora-data-export.json";
 
 // "US" from LC_ALL / LC_MESSAGES / LANG such as "en_US.UTF-8"; "" when unknown.
