@@ -3,7 +3,13 @@
 # regression inputs under CTest with any compiler).
 set(VELMORA_FUZZ_TARGETS
     story_script story_list property_list settings_file sprite_sheet png text_layout
-    emoji_label analytics_params vote_request)
+    emoji_label analytics_params emoji_counts vote_request)
+# Targets that need the whole of velmora_core: replayed by every test build, and
+# fuzzed by scripts/fuzz wherever velmora_core compiles with the fuzzing clang.
+set(VELMORA_FUZZ_CORE_TARGETS host_callbacks)
+set(VELMORA_FUZZ_LIBS_host_callbacks velmora_core)
+set(VELMORA_FUZZ_SEEDS_host_callbacks)
+
 # The system's parsers are compiled in from their own sources rather than through
 # velmora_core, so a target builds and runs whatever the rest of src/ is doing.
 set(VELMORA_FUZZ_JSON src/core/JsonGuard.cpp src/core/StoryId.cpp)
@@ -20,6 +26,8 @@ set(VELMORA_FUZZ_LIBS_png engine)
 set(VELMORA_FUZZ_LIBS_text_layout engine)
 set(VELMORA_FUZZ_LIBS_emoji_label engine)
 set(VELMORA_FUZZ_LIBS_analytics_params engine velmora_rapidjson)
+set(VELMORA_FUZZ_SOURCES_emoji_counts src/reader/EmojiCounts.cpp ${VELMORA_FUZZ_JSON})
+set(VELMORA_FUZZ_LIBS_emoji_counts engine velmora_rapidjson)
 set(VELMORA_FUZZ_LIBS_vote_request velmora_reactions)
 
 function(velmora_fuzz_sources name out)
@@ -43,3 +51,4 @@ set(VELMORA_FUZZ_SEEDS_text_layout)
 set(VELMORA_FUZZ_SEEDS_emoji_label)
 set(VELMORA_FUZZ_SEEDS_analytics_params)
 set(VELMORA_FUZZ_SEEDS_vote_request)
+set(VELMORA_FUZZ_SEEDS_emoji_counts)
