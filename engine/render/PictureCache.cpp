@@ -20,23 +20,33 @@ uint64_t newPictureId() {
 std::size_t PictureCache::KeyHash::operator()(const PictureKey& k) const {
     uint64_t h = k.picture * 0x9E3779B97F4A7C15ull;
     for (int v : {k.source.x, k.source.y, k.source.width, k.source.height, k.width, k.height,
-                  (k.flipX ? 1 : 0) | (k.flipY ? 2 : 0)}) {
+                  (k.flipX ? 1 : 0) | (k.flipY ? 2 : 0) | (k.mask ? 4 : 0)}) {
         h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
     }
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 std::size_t PictureCache::cost(const Entry& entry) {
-    return ENTRY_OVERHEAD + entry.image.pixels().size() * sizeof(uint32_t);
+    return ENTRY_OVERHEAD + entry.image.pixels().size() * sizeof(uint32_t) + entry.mask.byteSize();
 }
 
-const Image* PictureCache::find(const PictureKey& key) {
+PictureCache::Entry* PictureCache::findEntry(const PictureKey& key) {
     auto found = index_.find(key);
     if (found == index_.end() || !found->second->ready) {
         return nullptr;
     }
     order_.splice(order_.begin(), order_, found->second);
-    return &found->second->image;
+    return &*found->second;
+}
+
+const Image* PictureCache::find(const PictureKey& key) {
+    Entry* entry = findEntry(key);
+    return entry ? &entry->image : nullptr;
+}
+
+const AlphaMask* PictureCache::findMask(const PictureKey& key) {
+    Entry* entry = findEntry(key);
+    return entry ? &entry->mask : nullptr;
 }
 
 bool PictureCache::noteMiss(const PictureKey& key) {
@@ -46,31 +56,40 @@ bool PictureCache::noteMiss(const PictureKey& key) {
         return true;
     }
     shrinkTo(budget_ > ENTRY_OVERHEAD ? budget_ - ENTRY_OVERHEAD : 0);
-    order_.push_front(Entry{key, Image(), false});
+    order_.push_front(Entry{key, Image(), AlphaMask(), false});
     index_.emplace(key, order_.begin());
     bytes_ += ENTRY_OVERHEAD;
     return false;
 }
 
 const Image* PictureCache::insert(const PictureKey& key, Image image) {
-    std::size_t pixels = image.pixels().size() * sizeof(uint32_t);
-    if (ENTRY_OVERHEAD + pixels > budget_ / 4) {
+    Entry* entry = insertEntry(Entry{key, std::move(image), AlphaMask(), true});
+    return entry ? &entry->image : nullptr;
+}
+
+const AlphaMask* PictureCache::insertMask(const PictureKey& key, AlphaMask mask) {
+    Entry* entry = insertEntry(Entry{key, Image(), std::move(mask), true});
+    return entry ? &entry->mask : nullptr;
+}
+
+PictureCache::Entry* PictureCache::insertEntry(Entry entry) {
+    const std::size_t needed = cost(entry);
+    if (needed > budget_ / 4) {
         return nullptr;
     }
-    auto found = index_.find(key);
+    auto found = index_.find(entry.key);
     if (found != index_.end()) {
-        Entry& entry = *found->second;
-        bytes_ -= cost(entry);
-        ready_ -= entry.ready ? 1 : 0;
+        bytes_ -= cost(*found->second);
+        ready_ -= found->second->ready ? 1 : 0;
         order_.erase(found->second);
         index_.erase(found);
     }
-    shrinkTo(budget_ - ENTRY_OVERHEAD - pixels);
-    order_.push_front(Entry{key, std::move(image), true});
-    index_.emplace(key, order_.begin());
-    bytes_ += cost(order_.front());
+    shrinkTo(budget_ - needed);
+    order_.push_front(std::move(entry));
+    index_.emplace(order_.front().key, order_.begin());
+    bytes_ += needed;
     ++ready_;
-    return &order_.front().image;
+    return &order_.front();
 }
 
 void PictureCache::clear() {

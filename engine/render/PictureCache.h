@@ -4,6 +4,7 @@
 // whenever their pixels do, so an entry can never show stale pixels.
 #pragma once
 
+#include "engine/render/AlphaMask.h"
 #include "engine/render/Image.h"
 
 #include <cstddef>
@@ -21,6 +22,7 @@ struct PictureKey {
     IntRect source;
     int width = 0, height = 0;
     bool flipX = false, flipY = false;
+    bool mask = false; // an AlphaMask rather than an Image
 
     bool operator==(const PictureKey&) const = default;
 };
@@ -40,6 +42,9 @@ public:
     // Keeps `image` under `key` and returns it; null when it alone would take
     // more than a quarter of the budget, which would churn the rest out.
     const Image* insert(const PictureKey& key, Image image);
+    // The same for coverage masks, under keys whose `mask` is set.
+    const AlphaMask* findMask(const PictureKey& key);
+    const AlphaMask* insertMask(const PictureKey& key, AlphaMask mask);
     void clear();
 
     void setBudget(std::size_t bytes);
@@ -52,6 +57,7 @@ private:
     struct Entry {
         PictureKey key;
         Image image;
+        AlphaMask mask;
         bool ready = false;
     };
     struct KeyHash {
@@ -60,6 +66,8 @@ private:
     using Order = std::list<Entry>;
 
     static std::size_t cost(const Entry& entry);
+    Entry* findEntry(const PictureKey& key);
+    Entry* insertEntry(Entry entry);
     void shrinkTo(std::size_t bytes);
 
     std::size_t budget_;

@@ -426,4 +426,16 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
     }
 }
 
+void drawMask(Image& target, const IntRect& clip, const AlphaMask& mask, int x, int y,
+              uint32_t color) {
+    if (alpha(color) == 0) {
+        return;
+    }
+    IntRect r =
+        IntRect{x, y, mask.width(), mask.height()}.intersection(clip.intersection(target.bounds()));
+    for (int row = r.y; row < r.bottom(); ++row) {
+        span::overMaskRow(target.row(row) + r.x, mask.row(row - y) + (r.x - x), r.width, color);
+    }
+}
+
 } // namespace engine::raster

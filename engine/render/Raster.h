@@ -6,6 +6,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/render/AlphaMask.h"
 #include "engine/render/Blend.h"
 #include "engine/render/Image.h"
 
@@ -38,5 +39,10 @@ void fillGradient(Image& target, const IntRect& clip, const AffineTransform& loc
 void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
                const AffineTransform& sourceToPixel, uint32_t tint = 0xFFFFFFFFu,
                BlendFunc func = BlendFunc::sourceOver());
+
+// One premultiplied colour through `mask`, its top-left corner on target
+// pixel (x, y), source-over.
+void drawMask(Image& target, const IntRect& clip, const AlphaMask& mask, int x, int y,
+              uint32_t color);
 
 } // namespace engine::raster

@@ -157,6 +157,26 @@ void Renderer::drawImage(const AffineTransform& nodeToWorld, const Image& image,
     raster::drawImage(target(), pixelClip(), image, sourceRect, sourceToPixel, tint, style.blend);
 }
 
+bool Renderer::drawMask(const AffineTransform& nodeToWorld, const AlphaMask& mask,
+                        const Rect& localRect, uint32_t color) {
+    if (mask.empty() || localRect.isEmpty()) {
+        return true;
+    }
+    // Mask pixels (y down) onto the local rectangle (y up), as drawImage maps them.
+    float sx = localRect.size.width / static_cast<float>(mask.width());
+    float sy = localRect.size.height / static_cast<float>(mask.height());
+    AffineTransform maskToLocal{sx, 0, 0, -sy, localRect.minX(), localRect.maxY()};
+    AffineTransform m = maskToLocal.concat(nodeToWorld).concat(worldToPixel_);
+    if (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f || std::fabs(m.a - 1) > 1e-3f ||
+        std::fabs(m.d - 1) > 1e-3f || !(std::fabs(m.tx) < 1e7f && std::fabs(m.ty) < 1e7f)) {
+        return false;
+    }
+    ++drawCount_;
+    flushClear();
+    raster::drawMask(target(), pixelClip(), mask, roundEdge(m.tx), roundEdge(m.ty), color);
+    return true;
+}
+
 bool Renderer::drawFromCache(const Image& image, const IntRect& sourceRect,
                              const AffineTransform& sourceToPixel, uint32_t tint,
                              const DrawStyle& style) {

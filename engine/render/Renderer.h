@@ -6,6 +6,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/render/AlphaMask.h"
 #include "engine/render/Blend.h"
 #include "engine/render/Image.h"
 #include "engine/render/PictureCache.h"
@@ -72,6 +73,11 @@ public:
     // `localRect` of the node's space.
     void drawImage(const AffineTransform& nodeToWorld, const Image& image,
                    const IntRect& sourceRect, const Rect& localRect, const DrawStyle& style);
+    // One premultiplied colour through `mask` laid over `localRect`, when that
+    // maps the mask one to one onto target pixels (after snapping to whole
+    // pixels); false, drawing nothing, for any other transform.
+    bool drawMask(const AffineTransform& nodeToWorld, const AlphaMask& mask, const Rect& localRect,
+                  uint32_t color);
     // A nine-slice: `frameRect` of `image` shown at `size` (node units) with the
     // centre rectangle `capInsets` (node units from the frame's top-left). Without
     // stretching the frame is drawn as a plain picture scaled to `size`.

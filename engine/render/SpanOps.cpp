@@ -5,6 +5,7 @@
 #include "engine/render/Pixel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -131,6 +132,59 @@ void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint)
         uint32_t p = pixel::modulate(src[i], tint);
         if (pixel::alpha(p) != 0) {
             dst[i] = pixel::over(p, dst[i]);
+        }
+    }
+}
+
+void overMaskRow(uint32_t* dst, const uint8_t* coverage, int count, uint32_t color) {
+    int i = 0;
+#if VELMORA_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c128 = _mm_set1_epi16(128);
+    const __m128i colorAll = _mm_set1_epi32(static_cast<int>(color));
+    const __m128i colorLo = _mm_unpacklo_epi8(colorAll, zero);
+    const bool opaque = pixel::alpha(color) == 255;
+    // Sixteen pixels a step: text is mostly empty or fully covered in runs this long.
+    for (; i + 16 <= count; i += 16) {
+        __m128i m16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(m16, zero)) == 0xFFFF) {
+            continue;
+        }
+        if (opaque && _mm_movemask_epi8(_mm_cmpeq_epi8(m16, _mm_set1_epi8(-1))) == 0xFFFF) {
+            for (int k = 0; k < 16; k += 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + k), colorAll);
+            }
+            continue;
+        }
+        for (int k = 0; k < 16; k += 4) {
+            uint32_t four;
+            std::memcpy(&four, coverage + i + k, 4);
+            if (four == 0) {
+                continue;
+            }
+            __m128i* d = reinterpret_cast<__m128i*>(dst + i + k);
+            if (opaque && four == 0xFFFFFFFFu) {
+                _mm_storeu_si128(d, colorAll);
+                continue;
+            }
+            // Each coverage byte spread over its pixel's four channels.
+            __m128i m = _mm_cvtsi32_si128(static_cast<int>(four));
+            m = _mm_unpacklo_epi8(m, m);
+            m = _mm_unpacklo_epi16(m, m);
+            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(m, zero), colorLo), c128);
+            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(m, zero), colorLo), c128);
+            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+            _mm_storeu_si128(d, over4(_mm_packus_epi16(lo, hi), _mm_loadu_si128(d)));
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t m = coverage[i];
+        if (m == 255) {
+            dst[i] = pixel::over(color, dst[i]);
+        } else if (m != 0) {
+            dst[i] = pixel::over(pixel::scale(color, m), dst[i]);
         }
     }
 }

@@ -19,6 +19,8 @@ void mixRowsOver(uint32_t* dst, const uint32_t* upper, const uint32_t* lower, in
                  uint32_t wy);
 // Like mixRowsOver, into `out` instead of over a destination.
 void mixRows(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int count, uint32_t wy);
+// dst = (color x coverage) over dst: one colour through a one-byte-a-pixel mask.
+void overMaskRow(uint32_t* dst, const uint8_t* coverage, int count, uint32_t color);
 // dst = (src x tint) over dst, tint a premultiplied colour multiplied channel-wise.
 void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint);
 // One source row resampled: out[k] = row[start[k]] and row[start[k] + 1] mixed

@@ -1,9 +1,11 @@
 // Label layout in design units and glyph drawing.
 #include "engine/text/Label.h"
 
+#include "engine/render/Pixel.h"
 #include "engine/render/Redraw.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/TextImage.h"
 #include "engine/text/Utf8.h"
 
 #include <algorithm>
@@ -48,6 +50,9 @@ void Label::setFontSize(float size) {
 }
 
 void Label::setTextColor(Color4B color) {
+    if (!(color == textColor_)) {
+        recompose();
+    }
     textColor_ = color;
     requestRedraw();
 }
@@ -77,6 +82,7 @@ void Label::setDimensions(Size size) {
 }
 
 void Label::relayout() {
+    recompose();
     layoutScale_ = contentScale();
     font_ = FontCache::instance().font(fontFile_, fontSize_ * layoutScale_);
     if (!font_) {
@@ -158,6 +164,7 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
     if (font_->generation() != fontGeneration_) {
         relayout(); // the glyph cache was emptied under us
     }
+    // The text colour colours the glyphs, the node colour and opacity tint them.
     DrawStyle style;
     style.color = Color3B{static_cast<uint8_t>(textColor_.r * context.color.r / 255),
                           static_cast<uint8_t>(textColor_.g * context.color.g / 255),
@@ -167,6 +174,62 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
     if (style.opacity == 0) {
         return;
     }
+    // Hiding or showing a letter sprite changes this node's children revision.
+    if (composedId_ != 0 && composedRevision_ != childrenRevision()) {
+        recompose();
+    }
+    PictureCache& cache = renderer.pictureCache();
+    auto maskKey = [this] {
+        IntRect whole{0, 0, composedBox_.width, composedBox_.height};
+        return PictureKey{composedId_, whole, whole.width, whole.height, false, false, true};
+    };
+    const AlphaMask* mask = composedId_ != 0 ? cache.findMask(maskKey()) : nullptr;
+    if (!mask) {
+        TextImage text = composeText(layout_, [this](int letter) {
+            auto i = static_cast<size_t>(letter);
+            return i < letters_.size() && letters_[i] && !letters_[i]->isVisible();
+        });
+        if (text.mask.empty()) {
+            return; // every letter hidden
+        }
+        if (composedId_ == 0) {
+            composedId_ = newPictureId();
+        }
+        composedRevision_ = childrenRevision();
+        composedBox_ = {text.left, text.top, text.mask.width(), text.mask.height()};
+        mask = cache.insertMask(maskKey(), std::move(text.mask));
+        if (!mask) {
+            drawGlyphs(renderer, style, context); // too big to keep
+            return;
+        }
+    }
+    const float unit = 1.f / layoutScale_;
+    float x = horizontalShift() + static_cast<float>(composedBox_.x) * unit;
+    float y = textTop() - static_cast<float>(composedBox_.y) * unit;
+    Rect place(x, y - static_cast<float>(composedBox_.height) * unit,
+               static_cast<float>(composedBox_.width) * unit,
+               static_cast<float>(composedBox_.height) * unit);
+    if (renderer.drawMask(context.nodeToWorld, *mask, place,
+                          pixel::premultiply(Color4B(style.color, style.opacity)))) {
+        return;
+    }
+    // Scaled or turned: the coverage as a picture, resampled like any other
+    // (and kept at its drawn size by the picture cache).
+    PictureKey imageKey = maskKey();
+    imageKey.mask = false;
+    const Image* image = cache.find(imageKey);
+    if (!image) {
+        image = cache.insert(imageKey, coverageImage(*mask));
+    }
+    if (!image) {
+        drawGlyphs(renderer, style, context);
+        return;
+    }
+    style.pictureId = composedId_;
+    renderer.drawImage(context.nodeToWorld, *image, image->bounds(), place, style);
+}
+
+void Label::drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawContext& context) {
     const float unit = 1.f / layoutScale_;
     const float left = horizontalShift();
     const float top = textTop();

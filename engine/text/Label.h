@@ -1,11 +1,14 @@
 // A TrueType label: font file, size in design units (rasterised at size x
 // content scale factor pixels), UTF-8 text, a text colour apart from the node
 // colour (the text colour colours the glyphs, the node colour tints them),
-// optional maximum line width, horizontal and vertical alignment. Glyphs are
-// drawn straight from the font's cache; letter sprites exist only once asked for.
+// optional maximum line width, horizontal and vertical alignment. The glyphs
+// are composed into one coverage mask, kept in the renderer's picture cache until the
+// text, its look or a letter's visibility changes; letter sprites exist only
+// once asked for.
 #pragma once
 
 #include "engine/base/Color.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/text/TextLayout.h"
@@ -58,6 +61,9 @@ public:
 
 private:
     void relayout();
+    // Forgets the composed picture: the next draw composes it again.
+    void recompose() { composedId_ = 0; }
+    void drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawContext& context);
     Vec2 letterPosition(int index) const;
     float textTop() const;
     float horizontalShift() const;
@@ -77,6 +83,12 @@ private:
     float layoutScale_ = 1; // the content scale factor the layout was made at
     TextLayout layout_;
     std::vector<Ref<Sprite>> letters_; // by letter index, null until asked for
+    // The composed picture's name in the picture cache (0: not composed for
+    // the current text), the letter visibility it was made with, and its
+    // corner and size in layout pixels.
+    uint64_t composedId_ = 0;
+    uint32_t composedRevision_ = 0;
+    IntRect composedBox_;
 };
 
 } // namespace engine

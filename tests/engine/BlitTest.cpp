@@ -2,6 +2,7 @@
 // two blend factors of the round picture mask.
 #include "engine/render/Pixel.h"
 #include "engine/render/Raster.h"
+#include "engine/text/TextImage.h"
 #include "tests/engine/RenderReference.h"
 
 #include <gtest/gtest.h>
@@ -182,4 +183,28 @@ TEST(Blit, MaskBlendFactorsCutASoftRoundPicture) {
         }
     }
     EXPECT_GT(soft, 20);
+}
+
+TEST(Blit, MaskDrawMatchesTheReferenceAtEveryWidthAndCoverage) {
+    // Widths around the sixteen-pixel step, with runs of empty and full coverage
+    // as text has them and every value in between; translucent and opaque colours.
+    for (int width : {1, 3, 15, 16, 17, 31, 33, 47}) {
+        AlphaMask mask(width, 6);
+        for (int y = 0; y < mask.height(); ++y) {
+            for (int x = 0; x < width; ++x) {
+                int value = (x * 37 + y * 91) % 256;
+                mask.row(y)[x] = static_cast<uint8_t>(y == 1 ? 0 : y == 2 ? 255 : value);
+            }
+        }
+        for (uint32_t color : {pixel::premultiply(Color4B(250, 240, 10, 255)),
+                               pixel::premultiply(Color4B(30, 200, 120, 140))}) {
+            SCOPED_TRACE(width);
+            Image fast(56, 10, BACKGROUND), slow(56, 10, BACKGROUND);
+            IntRect clip{0, 0, 54, 10};
+            raster::drawMask(fast, clip, mask, 2, 3, color);
+            reference::drawImage(slow, clip, coverageImage(mask), IntRect{0, 0, width, 6},
+                                 AffineTransform::translation(2, 3), color);
+            EXPECT_LE(compare(fast, slow, 1).maxChannel, 1);
+        }
+    }
 }

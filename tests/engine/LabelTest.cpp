@@ -171,3 +171,58 @@ TEST_F(LabelTest, SizeIsRasterisedAtTheContentScale) {
     EXPECT_NEAR(sharp->contentSize().width, normal->contentSize().width, 1);
     EXPECT_NEAR(sharp->contentSize().height, normal->contentSize().height, 1);
 }
+
+TEST_F(LabelTest, AKeptRendererNeverShowsAStaleComposedText) {
+    // One renderer across draws, as a window has: its picture cache keeps the
+    // composed text, which must follow every change of text, letters and look.
+    Renderer renderer;
+    const int w = 160, h = 80;
+    auto draw = [&](Label& label) {
+        renderer.beginFrame(w, h, Color4B(0, 0, 0, 0));
+        renderer.setDesignSize(Size(w, h));
+        label.visit(renderer, DrawContext{});
+        return renderer.frameBuffer();
+    };
+    auto ink = [](const Image& frame) {
+        long total = 0;
+        for (uint32_t p : frame.pixels()) {
+            total += pixel::alpha(p);
+        }
+        return total;
+    };
+    Ref<Label> label = Label::create("Velmora", FONT, 24);
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(4, 4);
+    Image first = draw(*label);
+    std::size_t kept = renderer.pictureCache().readyCount();
+    EXPECT_EQ(draw(*label).pixels(), first.pixels()) << "drawn again from the cache";
+    EXPECT_EQ(renderer.pictureCache().readyCount(), kept);
+
+    label->setPosition(24, 4);
+    Image moved = draw(*label);
+    EXPECT_EQ(ink(moved), ink(first)) << "moved on whole pixels, the same text";
+
+    label->letterAt(0)->setVisible(false);
+    long withoutV = ink(draw(*label));
+    EXPECT_LT(withoutV, ink(first) * 9 / 10);
+    label->letterAt(0)->setVisible(true);
+    EXPECT_EQ(ink(draw(*label)), ink(moved));
+
+    label->setString("Vel");
+    EXPECT_LT(ink(draw(*label)), ink(first) * 6 / 10);
+
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    Image red = draw(*label);
+    uint32_t strongest = 0;
+    for (uint32_t p : red.pixels()) {
+        strongest = pixel::alpha(p) > pixel::alpha(strongest) ? p : strongest;
+    }
+    EXPECT_EQ(pixel::unpremultiply(strongest), Color4B(255, 0, 0, 255));
+
+    // Scaled, the composed text is resampled like a picture: twice the size,
+    // about four times the ink.
+    label->setScale(2);
+    long scaled = ink(draw(*label));
+    long plain = (label->setScale(1), ink(draw(*label)));
+    EXPECT_NEAR(static_cast<double>(scaled) / static_cast<double>(plain), 4.0, 0.4);
+}

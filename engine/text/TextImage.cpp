@@ -1,0 +1,73 @@
+// Composing a laid-out text into one coverage mask: the union of the glyph
+// boxes, then each glyph's coverage drawn over the others'.
+#include "engine/text/TextImage.h"
+
+#include "engine/render/Pixel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+struct Place {
+    const Image* image;
+    int x, y;
+};
+
+} // namespace
+
+TextImage composeText(const TextLayout& layout, const std::function<bool(int letter)>& hidden) {
+    std::vector<Place> places;
+    places.reserve(layout.glyphs.size());
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (const PlacedGlyph& placed : layout.glyphs) {
+        const Image& image = placed.glyph->image;
+        if (image.empty() || hidden(placed.letter)) {
+            continue;
+        }
+        // The pen is rounded once per glyph: letters keep their spacing
+        // wherever the label stands.
+        int x = static_cast<int>(std::lround(placed.penX)) + placed.glyph->left;
+        int y = static_cast<int>(std::lround(placed.baseline)) - placed.glyph->top;
+        places.push_back({&image, x, y});
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + image.width());
+        y1 = std::max(y1, y + image.height());
+    }
+    TextImage out;
+    if (places.empty()) {
+        return out;
+    }
+    out.left = x0;
+    out.top = y0;
+    out.mask = AlphaMask(x1 - x0, y1 - y0);
+    for (const Place& p : places) {
+        for (int row = 0; row < p.image->height(); ++row) {
+            uint8_t* dst = out.mask.row(p.y - y0 + row) + (p.x - x0);
+            const uint32_t* src = p.image->row(row);
+            for (int i = 0; i < p.image->width(); ++i) {
+                uint32_t a = pixel::alpha(src[i]);
+                dst[i] = static_cast<uint8_t>(a + pixel::mul255(dst[i], 255 - a));
+            }
+        }
+    }
+    return out;
+}
+
+Image coverageImage(const AlphaMask& mask) {
+    Image image(mask.width(), mask.height());
+    for (int y = 0; y < mask.height(); ++y) {
+        const uint8_t* src = mask.row(y);
+        uint32_t* dst = image.row(y);
+        for (int x = 0; x < mask.width(); ++x) {
+            dst[x] = pixel::pack(src[x], src[x], src[x], src[x]);
+        }
+    }
+    return image;
+}
+
+} // namespace engine
