@@ -7,6 +7,10 @@ namespace engine {
 
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
+    // Spelled out rather than left to aggregate initialisation, which older
+    // compilers (the fuzzing clang) cannot do with parentheses.
+    constexpr Color3B() = default;
+    constexpr Color3B(uint8_t red, uint8_t green, uint8_t blue) : r(red), g(green), b(blue) {}
     constexpr bool operator==(const Color3B&) const = default;
 
     static constexpr Color3B white() { return {255, 255, 255}; }

@@ -41,6 +41,7 @@ public:
     void renderText(std::string_view text, float fontSize);
 
 private:
+    using engine::Label::init; // the plain Node form stays out of reach
     void placePictures(float fontSize);
 
     std::map<int, std::string> picturePositions_;

@@ -19,4 +19,7 @@ public:
 
     // Colours the glyphs at full opacity; the node's own tint stays as it is.
     void setColor(engine::Color3B color) override;
+
+private:
+    using engine::Label::init; // the plain Node form stays out of reach
 };
