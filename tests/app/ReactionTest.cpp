@@ -105,14 +105,16 @@ TEST_F(ReactionTest, SameEmojiAgainSendsNothingButRewritesTheFileAndRedrawsTheMa
     react(0, 2);
     network();
     std::size_t sentBefore = requests().size();
-    const engine::Node* firstMark = reader->getEmojiMarks().at(0).get();
+    // Held, so that the new mark cannot be allocated where the old one was.
+    engine::Ref<engine::Sprite> firstMark = reader->getEmojiMarks().at(0);
     std::filesystem::remove(reader->reactionFilePath());
     react(0, 2);
     network();
     EXPECT_EQ(requests().size(), sentBefore);
     EXPECT_EQ(storedReactions(), (Reactions{{"line10", 2}}));
     ASSERT_EQ(reader->getEmojiMarks().size(), 1u);
-    EXPECT_NE(reader->getEmojiMarks().at(0).get(), firstMark);
+    EXPECT_NE(reader->getEmojiMarks().at(0).get(), firstMark.get());
+    EXPECT_EQ(firstMark->parent(), nullptr) << "the old mark is taken off";
     EXPECT_EQ(markOn(0), 2);
 }
 
