@@ -182,9 +182,42 @@ bool FileSystem::exists(std::string_view nameOrPath) const {
     return !fullPath(nameOrPath).empty();
 }
 
+namespace {
+
+// ".NAME.tmp-XXXXXX", as writeAtomically makes them.
+bool isWriteTemporary(const std::string& name) {
+    const std::string marker = ".tmp-";
+    std::size_t at = name.rfind(marker);
+    return name.size() > 1 && name[0] == '.' && at != std::string::npos && at > 1 &&
+           name.size() == at + marker.size() + 6;
+}
+
+// A process killed between creating a temporary and renaming it leaves the
+// temporary behind under a fresh name each time; nothing reads them, so without
+// a sweep a phone that is often killed mid-save fills its data folder with them.
+// Called before anything writes there.
+void removeWriteTemporaries(const std::string& dir) {
+    std::error_code error;
+    auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (std::filesystem::recursive_directory_iterator it(dir, options, error), end;
+         !error && it != end; it.increment(error)) {
+        if (it.depth() > 1) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && isWriteTemporary(it->path().filename().string())) {
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
+
+} // namespace
+
 void FileSystem::setWritablePath(std::string dir) {
     dir = anchoredFolder(std::move(dir));
     createDirectory(dir);
+    removeWriteTemporaries(dir);
     std::lock_guard lock(mutex_);
     writablePath_ = std::move(dir);
 }

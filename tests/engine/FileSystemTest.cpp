@@ -138,3 +138,17 @@ TEST_F(FileSystemTest, FailedWriteLeavesOldFileAndNoTemporary) {
         EXPECT_EQ(files.readText(path), "next contents");
     }
 }
+
+TEST_F(FileSystemTest, TemporariesLeftByAKilledWriteAreSweptWhenTheDataFolderIsSet) {
+    writePlain(dir / "data/.settings.plist.tmp-a1B2c3", "half");
+    writePlain(dir / "data/save/.lantern_path.plist.tmp-Zz9Yy8", "half");
+    writePlain(dir / "data/save/lantern_path.plist", "whole");
+    writePlain(dir / "data/save/.notes.tmp-short", "not ours: wrong length");
+    writePlain(dir / "data/save/deep/.x.tmp-abcdef", "deeper than the app writes");
+    files.setWritablePath(dir / "data");
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/.settings.plist.tmp-a1B2c3"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/save/.lantern_path.plist.tmp-Zz9Yy8"));
+    EXPECT_EQ(files.readText(dir / "data/save/lantern_path.plist"), "whole");
+    EXPECT_TRUE(std::filesystem::exists(dir / "data/save/.notes.tmp-short"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "data/save/deep/.x.tmp-abcdef"));
+}
