@@ -2,6 +2,8 @@
 // range-checked as a 64-bit value before it is narrowed.
 #include "services/reactions/VoteRequest.h"
 
+#include "engine/base/JsonDepth.h"
+
 #include <rapidjson/document.h>
 
 #include <limits>
@@ -9,39 +11,9 @@
 namespace reactions {
 namespace {
 
-// Counts bracket depth outside strings. Parsing is iterative as well, so this is a
-// cheap early refusal rather than the only guard.
-bool nestingWithin(std::string_view body, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : body) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxDepth) {
-                return false;
-            }
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 std::variant<rapidjson::Document, BadRequest> parseObject(std::string_view body,
                                                           rapidjson::SizeType members) {
-    if (!nestingWithin(body, MAX_JSON_DEPTH)) {
+    if (!engine::jsonDepthWithin(body, MAX_JSON_DEPTH)) {
         return BadRequest{"body is nested too deeply"};
     }
     // RapidJSON reads a NUL byte as the end of input, which would hide what follows it.

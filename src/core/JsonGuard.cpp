@@ -1,32 +1,10 @@
 // Depth pre-scan and guarded parse for every JSON text the app reads.
 #include "src/core/JsonGuard.h"
 
+#include "engine/base/JsonDepth.h"
+
 bool jsonDepthWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) {
-                return false;
-            }
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
+    return engine::jsonDepthWithin(text, maxDepth);
 }
 
 bool parseJsonGuarded(rapidjson::Document& doc, std::string_view text) {

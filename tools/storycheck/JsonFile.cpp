@@ -1,6 +1,8 @@
 // JSON loading with line-numbered syntax errors.
 #include "tools/storycheck/JsonFile.h"
 
+#include "engine/base/JsonDepth.h"
+
 #include <algorithm>
 #include <fstream>
 #include <rapidjson/error/en.h>
@@ -14,32 +16,6 @@ namespace {
 // file could exhaust the stack; scripts never nest deeper than two levels.
 constexpr int MAX_DEPTH = 64;
 
-bool depthWithin(const std::string& text) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MAX_DEPTH) {
-                return false;
-            }
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<rapidjson::Document> loadJson(const std::filesystem::path& root,
@@ -52,7 +28,7 @@ std::optional<rapidjson::Document> loadJson(const std::filesystem::path& root,
     std::ostringstream text;
     text << in.rdbuf();
     const std::string body = text.str();
-    if (!depthWithin(body)) {
+    if (!engine::jsonDepthWithin(body, MAX_DEPTH)) {
         findings.push_back(
             {relative, -1, "nested deeper than " + std::to_string(MAX_DEPTH) + " levels"});
         return std::nullopt;
