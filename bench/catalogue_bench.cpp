@@ -1,6 +1,7 @@
 // Catalogue figures on a 500-story list at 1080 × 1920: building the scene with
 // the covers already in the texture cache, a filter change, and drawing a
-// frame scrolled into the middle of the grid.
+// frame scrolled into the middle of the grid, held between two places or moving
+// on every frame as a drag does.
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Renderer.h"
@@ -107,10 +108,33 @@ void BM_DrawScrolledCatalogueFrame(benchmark::State& state) {
     state.counters["drawn"] = static_cast<double>(view->innerContainer()->lastVisitedCount());
 }
 
+// Every frame a new place on a run of three screens and back, so nothing keyed
+// by position can serve it; the step is no whole number of pixels at 1080 wide.
+void BM_DrawMovingCatalogueFrame(benchmark::State& state) {
+    CatalogueStage stage;
+    engine::ScrollView* view = stage.catalogue()->getScrollView();
+    const float from = view->minVerticalOffset() / 2;
+    const float span = 3 * view->contentSize().height;
+    float travelled = 0;
+    float step = 9.7f;
+    for (auto _ : state) {
+        travelled += step;
+        if (travelled <= 0 || travelled >= span) {
+            step = -step;
+        }
+        view->innerContainer()->setPositionY(from + travelled);
+        stage.renderer.beginFrame(1080, 1920, engine::Color4B(0, 0, 0, 255));
+        engine::Director::instance().drawFrame(stage.renderer);
+        benchmark::DoNotOptimize(stage.renderer.frameBuffer().pixels().data());
+    }
+    state.counters["drawn"] = static_cast<double>(view->innerContainer()->lastVisitedCount());
+}
+
 } // namespace
 
 BENCHMARK(BM_BuildCatalogue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawScrolledCatalogueFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawMovingCatalogueFrame)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
