@@ -1,7 +1,9 @@
 // Per-frame bookkeeping of the engine core at 10,000 live nodes: pending
-// timers, running actions, the transform visit, all three together, and the
-// size and heap cost of a node.
+// timers, running actions, the transform visit, all three together, the
+// teardown of a scene whose every node listens for touches, and the size and
+// heap cost of a node.
 #include "engine/actions/Actions.h"
+#include "engine/events/TouchListener.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -116,6 +118,30 @@ void BM_FrameBookkeeping(benchmark::State& state) {
     Director::reset();
 }
 BENCHMARK(BM_FrameBookkeeping)->Unit(benchmark::kMicrosecond);
+
+// A long chat closing: every node has its own touch listener, and removing the
+// scene's children cleans each node up and then destroys it.
+void BM_TeardownListeningNodes(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Node*> all;
+        auto scene = buildScene(all);
+        EventDispatcher& events = Director::instance().eventDispatcher();
+        for (Node* node : all) {
+            auto listener = TouchListener::create();
+            listener->onTouchBegan = [](const Touch&) { return false; };
+            events.addListener(std::move(listener), node);
+        }
+        state.ResumeTiming();
+        scene->removeAllChildren();
+        benchmark::DoNotOptimize(events.listenerCount());
+        state.PauseTiming();
+        scene = nullptr;
+        Director::reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TeardownListeningNodes)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_NodeMemory(benchmark::State& state) {
     double perNode = 0;

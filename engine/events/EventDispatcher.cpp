@@ -27,20 +27,18 @@ void numberInDrawOrder(Node* node, std::unordered_map<Node*, std::size_t>& order
     }
 }
 
-bool isInSubtree(const Node* node, const Node* root) {
-    for (; node; node = node->parent()) {
-        if (node == root) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
+
+// Below this many holes squeezing the list is not worth a pass over it.
+constexpr std::size_t MIN_HOLES_TO_COMPACT = 64;
 
 void EventDispatcher::add(Ref<EventListener> listener) {
     listener->registered_ = true;
     listener->order_ = nextOrder_++;
+    listener->slot_ = listeners_.size();
+    if (listener->node_) {
+        byNode_[listener->node_].push_back(listener.get());
+    }
     listeners_.push_back(std::move(listener));
 }
 
@@ -67,35 +65,103 @@ void EventDispatcher::addListener(Ref<EventListener> listener, int fixedPriority
     add(std::move(listener));
 }
 
+void EventDispatcher::vacate(EventListener& listener, std::vector<Ref<EventListener>>& removed) {
+    listener.registered_ = false;
+    removed.push_back(std::move(listeners_[listener.slot_]));
+    ++holes_;
+}
+
+void EventDispatcher::removeFromNodeIndex(EventListener& listener) {
+    auto found = byNode_.find(listener.node_);
+    if (found == byNode_.end()) {
+        return;
+    }
+    auto& ofNode = found->second;
+    auto at = std::find(ofNode.begin(), ofNode.end(), &listener);
+    if (at != ofNode.end()) {
+        *at = ofNode.back();
+        ofNode.pop_back();
+    }
+    if (ofNode.empty()) {
+        byNode_.erase(found);
+    }
+}
+
+void EventDispatcher::compactIfSparse() {
+    if (holes_ < MIN_HOLES_TO_COMPACT || holes_ * 2 < listeners_.size()) {
+        return;
+    }
+    // Only moves references, so no listener (nor what its handlers own) dies here.
+    std::size_t kept = 0;
+    for (auto& l : listeners_) {
+        if (l) {
+            l->slot_ = kept;
+            listeners_[kept++] = std::move(l);
+        }
+    }
+    listeners_.resize(kept);
+    holes_ = 0;
+}
+
 void EventDispatcher::removeListener(EventListener* listener) {
-    auto found = std::find_if(listeners_.begin(), listeners_.end(),
-                              [&](const Ref<EventListener>& l) { return l.get() == listener; });
-    if (found == listeners_.end()) {
+    // A listener this dispatcher does not hold (never added, or removed) is left alone.
+    if (!listener || !listener->registered_ || listener->slot_ >= listeners_.size() ||
+        listeners_[listener->slot_].get() != listener) {
         return;
     }
     // Held until the list is consistent: the listener's handlers may own nodes.
-    Ref<EventListener> removed = *found;
-    listeners_.erase(found);
-    removed->registered_ = false;
+    std::vector<Ref<EventListener>> removed;
+    if (listener->node_) {
+        removeFromNodeIndex(*listener);
+    }
+    vacate(*listener, removed);
+    compactIfSparse();
 }
 
 void EventDispatcher::removeListenersForNode(Node* node, bool withChildren) {
+    if (!node || byNode_.empty()) {
+        return;
+    }
     std::vector<Ref<EventListener>> removed;
-    std::erase_if(listeners_, [&](const Ref<EventListener>& l) {
-        bool match = l->node_ && (withChildren ? isInSubtree(l->node_, node) : l->node_ == node);
-        if (match) {
-            l->registered_ = false;
-            removed.push_back(l);
+    auto takeListenersOf = [&](Node* owner) {
+        auto found = byNode_.find(owner);
+        if (found == byNode_.end()) {
+            return;
         }
-        return match;
-    });
+        std::vector<EventListener*> ofNode = std::move(found->second);
+        byNode_.erase(found);
+        for (EventListener* l : ofNode) {
+            vacate(*l, removed);
+        }
+    };
+    if (!withChildren) {
+        takeListenersOf(node);
+    } else {
+        // The tree stays as it is meanwhile: the removed listeners die only below.
+        std::vector<Node*> pending{node};
+        while (!pending.empty() && !byNode_.empty()) {
+            Node* current = pending.back();
+            pending.pop_back();
+            if (current->usedListeners_) {
+                takeListenersOf(current);
+            }
+            for (const auto& child : current->children()) {
+                pending.push_back(child.get());
+            }
+        }
+    }
+    compactIfSparse();
 }
 
 void EventDispatcher::removeAllListeners() {
     std::vector<Ref<EventListener>> removed = std::move(listeners_);
     listeners_.clear();
+    holes_ = 0;
+    byNode_.clear();
     for (auto& l : removed) {
-        l->registered_ = false;
+        if (l) {
+            l->registered_ = false;
+        }
     }
     resetTouch();
 }
@@ -113,7 +179,7 @@ bool EventDispatcher::inputBlocked() const {
 std::vector<Ref<EventListener>> EventDispatcher::ordered(EventListener::Type type) const {
     std::vector<Ref<EventListener>> before, graph, after;
     for (const auto& l : listeners_) {
-        if (l->type_ != type || !hears(*l)) {
+        if (!l || l->type_ != type || !hears(*l)) {
             continue;
         }
         (l->node_ ? graph : l->fixedPriority_ < 0 ? before : after).push_back(l);

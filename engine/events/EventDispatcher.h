@@ -2,6 +2,8 @@
 // priorities below zero ascending, then scene-graph listeners from the topmost
 // drawn node down, then fixed priorities above zero; equal priorities in order
 // of registration. Listeners may add or remove listeners while they are called.
+// Removing one listener, or all of a node's, costs the same however many others
+// are registered, so tearing down a scene is linear in its listeners.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -30,7 +33,7 @@ public:
     void removeListener(EventListener* listener);
     void removeListenersForNode(Node* node, bool withChildren);
     void removeAllListeners();
-    std::size_t listenerCount() const { return listeners_.size(); }
+    std::size_t listenerCount() const { return listeners_.size() - holes_; }
 
     // Synchronous; a handler that dispatches again nests.
     void dispatchCustomEvent(std::string_view name, void* userData = nullptr);
@@ -52,12 +55,21 @@ private:
     enum class Phase { Moved, Ended, Cancelled };
 
     void add(Ref<EventListener> listener);
+    // Takes the listener out of the list, leaving a hole, into `removed`.
+    void vacate(EventListener& listener, std::vector<Ref<EventListener>>& removed);
+    void removeFromNodeIndex(EventListener& listener);
+    void compactIfSparse();
     bool hears(const EventListener& listener) const;
     std::vector<Ref<EventListener>> ordered(EventListener::Type type) const;
     void dispatchClaimed(Phase phase, Vec2 worldLocation);
     bool inputBlocked() const;
 
+    // In order of registration, with null holes where listeners were removed;
+    // squeezed once holes make up most of it.
     std::vector<Ref<EventListener>> listeners_;
+    std::size_t holes_ = 0;
+    // Scene-graph listeners by node, in no particular order.
+    std::unordered_map<Node*, std::vector<EventListener*>> byNode_;
     uint64_t nextOrder_ = 1;
 
     Touch touch_;

@@ -4,6 +4,7 @@
 
 #include "engine/base/Object.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -31,6 +32,7 @@ private:
     Node* node_ = nullptr;
     int fixedPriority_ = 0;
     uint64_t order_ = 0;
+    std::size_t slot_ = 0; // index in the dispatcher's list while registered
     bool enabled_ = true;
     bool registered_ = false;
 };

@@ -182,11 +182,6 @@ void ChatScene::onExit() {
     pauseAutoChat();
 }
 
-void ChatScene::cleanup() {
-    dropColumnListeners();
-    VelLayer::cleanup();
-}
-
 void ChatScene::showTutorial() {
     tutorialVisible = true;
     tutorialHint = engine::Sprite::createWithFile("play_tutorial.png");

@@ -59,7 +59,6 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
-    void cleanup() override;
     void onClick(engine::Node* node) override;
     void onNewCustomEvent(std::string name) override;
     void onBackButtonPressed() override;
@@ -171,8 +170,6 @@ private:
     void setAside(const std::string& path);
     // Empties the scroll content and starts a new, empty column.
     void clearColumn();
-    // Unregisters every bubble's touch listener in one pass.
-    void dropColumnListeners();
     void handOver();
     float gap() const { return largeText ? 50.f : 40.f; }
     float baseline() const;

@@ -9,7 +9,6 @@
 #include "engine/platform/FileWorker.h"
 #include "engine/platform/PropertyList.h"
 #include "engine/platform/Settings.h"
-#include "engine/scene/Director.h"
 #include "src/core/AnalyticsParams.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"
@@ -132,7 +131,6 @@ bool ChatScene::rebuildFromSave(const engine::Value& saved) {
 }
 
 void ChatScene::clearColumn() {
-    dropColumnListeners();
     // The reaction picker and the prompt live in the content too.
     chatScrollView->innerContainer()->removeAllChildren();
     emojiPicker = nullptr;
@@ -143,15 +141,6 @@ void ChatScene::clearColumn() {
     columnShift = 0;
     column = ChatColumn::create();
     chatScrollView->innerContainer()->addChild(column);
-}
-
-void ChatScene::dropColumnListeners() {
-    // Removing the views one by one would search the dispatcher's whole list for
-    // each of them, which grows with the square of a long chat; one pass over
-    // the list takes every bubble's listener first.
-    if (column) {
-        engine::Director::instance().eventDispatcher().removeListenersForNode(column.get(), true);
-    }
 }
 
 void ChatScene::setAside(const std::string& path) {

@@ -165,3 +165,81 @@ TEST_F(EventDispatcherTest, InputIsIgnoredFromASceneChangeRequestOn) {
     tap();
     EXPECT_EQ(log.size(), 4u);
 }
+
+TEST_F(EventDispatcherTest, ListenerRemovedThenAddedAgainIsHeardOnce) {
+    auto node = Node::create();
+    scene->addChild(node);
+    auto again = recorder("again", false, false);
+    // Each way out of the dispatcher, then back in: heard once, counted once.
+    for (bool byNode : {true, false}) {
+        log.clear();
+        events().addListener(again, node.get());
+        if (byNode) {
+            events().removeListenersForNode(node.get(), false);
+        } else {
+            events().removeListener(again.get());
+        }
+        EXPECT_FALSE(again->isRegistered());
+        events().removeListener(again.get()); // a second removal changes nothing
+        events().addListener(again, node.get());
+        tap();
+        EXPECT_EQ(log, std::vector<std::string>{"again:began"}) << "by node: " << byNode;
+        EXPECT_EQ(events().listenerCount(), 1u);
+        events().removeListener(again.get());
+        EXPECT_EQ(events().listenerCount(), 0u);
+    }
+}
+
+TEST_F(EventDispatcherTest, NodeListenersRemovedDuringDispatchAreNotCalled) {
+    auto above = Node::create();
+    auto below = Node::create();
+    scene->addChild(below, 1);
+    scene->addChild(above, 2);
+    auto remover = TouchListener::create();
+    remover->onTouchBegan = [&](const Touch&) {
+        log.push_back("remover");
+        events().removeListenersForNode(below.get(), false);
+        events().removeListenersForNode(above.get(), false); // itself
+        return false;
+    };
+    events().addListener(remover, above.get());
+    events().addListener(recorder("above", false, false), above.get());
+    events().addListener(recorder("below", false, false), below.get());
+    events().addListener(recorder("+1", false, false), 1);
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"remover", "+1:began"}));
+    EXPECT_EQ(events().listenerCount(), 1u);
+}
+
+TEST_F(EventDispatcherTest, ManyRemovalsKeepOrderAndLeaveTheRestRemovable) {
+    // Enough removals that the list is squeezed; the survivors keep their order
+    // and can still be found one by one afterwards.
+    auto keeper = Node::create();
+    scene->addChild(keeper);
+    std::vector<Ref<Node>> passing;
+    std::vector<Ref<TouchListener>> kept;
+    for (int i = 0; i < 300; ++i) {
+        auto node = Node::create();
+        keeper->addChild(node);
+        events().addListener(recorder("passing", false, false), node.get());
+        passing.push_back(node);
+        if (i % 3 == 0) {
+            kept.push_back(recorder(std::to_string(i), false, false));
+            events().addListener(kept.back(), keeper.get());
+        }
+    }
+    for (auto& node : passing) {
+        node->removeFromParent(); // cleans up, dropping the node's listener
+    }
+    EXPECT_EQ(events().listenerCount(), kept.size());
+    tap();
+    ASSERT_EQ(log.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(log[i], std::to_string(i * 3) + ":began");
+    }
+    for (auto& l : kept) {
+        events().removeListener(l.get());
+        EXPECT_FALSE(l->isRegistered());
+    }
+    EXPECT_EQ(events().listenerCount(), 0u);
+}
