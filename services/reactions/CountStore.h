@@ -1,5 +1,7 @@
 // The reaction counts in one SQLite file (WAL, synchronous=FULL). One writer thread
-// commits queued votes in groups; a caller is released only after its group is durable.
+// commits queued votes in groups; a vote is reported done only after its group is
+// durable, either to a callback (the server, which never blocks on a commit) or to a
+// blocked caller.
 #pragma once
 
 #include "services/reactions/CountStatements.h"
@@ -10,7 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <future>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,7 +38,7 @@ public:
         std::size_t maxCachedStories = 4096;
         // The log is folded into the per-line table once it holds this many changes,
         // or after `foldWhenIdle` without votes.
-        std::size_t foldRows = 50000;
+        std::size_t foldRows = 500000;
         std::chrono::milliseconds foldWhenIdle{1000};
     };
 
@@ -50,23 +52,33 @@ public:
     // Commits whatever is queued, folds the log, then closes the file.
     ~CountStore();
 
-    // Blocks until the vote is committed (true) or its group failed (false). A
-    // decrement of a zero count commits as a no-op: counts never go below zero.
-    bool apply(VoteKind kind, const Vote& vote);
+    // True once the vote is committed, false when its group failed.
+    using VoteDone = std::function<void(bool)>;
+    // The "/current" body, or null when the database cannot be read.
+    using StoryDone = std::function<void(std::shared_ptr<const std::string>)>;
 
-    // The "/current" body for the story, or nothing when the database cannot be read.
+    // Queues the vote; `done` runs on the writer thread once its group is settled, so it
+    // must be quick. A decrement of a zero count commits as a no-op: counts never go
+    // below zero.
+    void submit(VoteKind kind, const Vote& vote, VoteDone done);
+    // The "/current" body when the story is cached, else null: then load() reads it.
+    std::shared_ptr<const std::string> cachedCurrent(const std::string& story);
+    // `done` runs on the writer thread, after the votes queued before it are settled.
+    void load(const std::string& story, StoryDone done);
+
+    // Blocking forms of the above.
+    bool apply(VoteKind kind, const Vote& vote);
     std::optional<std::shared_ptr<const std::string>> current(const std::string& story);
 
 private:
     struct VoteJob {
         VoteKind kind;
         Vote vote;
-        std::promise<bool> done;
+        VoteDone done;
     };
     struct LoadJob {
         std::string story;
-        // Null when the database could not be read.
-        std::promise<std::shared_ptr<const std::string>> done;
+        StoryDone done;
     };
     using Job = std::variant<VoteJob, LoadJob>;
     using Deltas = std::unordered_map<std::string, StoryCounts>;
