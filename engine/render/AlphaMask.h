@@ -1,6 +1,5 @@
-// Coverage only, one byte a pixel, rows top-down: a composed text line is one
-// colour everywhere, so its picture needs a quarter of an RGBA image's memory
-// and its draw reads a quarter of the bytes.
+// Coverage only, one byte a pixel, rows top-down: what a text line's glyphs
+// are composed into, before it is kept for drawing as CoverageRuns.
 #pragma once
 
 #include <cstddef>

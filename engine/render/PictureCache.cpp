@@ -44,7 +44,7 @@ const Image* PictureCache::find(const PictureKey& key) {
     return entry ? &entry->image : nullptr;
 }
 
-const AlphaMask* PictureCache::findMask(const PictureKey& key) {
+const CoverageRuns* PictureCache::findMask(const PictureKey& key) {
     Entry* entry = findEntry(key);
     return entry ? &entry->mask : nullptr;
 }
@@ -56,18 +56,18 @@ bool PictureCache::noteMiss(const PictureKey& key) {
         return true;
     }
     shrinkTo(budget_ > ENTRY_OVERHEAD ? budget_ - ENTRY_OVERHEAD : 0);
-    order_.push_front(Entry{key, Image(), AlphaMask(), false});
+    order_.push_front(Entry{key, Image(), CoverageRuns(), false});
     index_.emplace(key, order_.begin());
     bytes_ += ENTRY_OVERHEAD;
     return false;
 }
 
 const Image* PictureCache::insert(const PictureKey& key, Image image) {
-    Entry* entry = insertEntry(Entry{key, std::move(image), AlphaMask(), true});
+    Entry* entry = insertEntry(Entry{key, std::move(image), CoverageRuns(), true});
     return entry ? &entry->image : nullptr;
 }
 
-const AlphaMask* PictureCache::insertMask(const PictureKey& key, AlphaMask mask) {
+const CoverageRuns* PictureCache::insertMask(const PictureKey& key, CoverageRuns mask) {
     Entry* entry = insertEntry(Entry{key, Image(), std::move(mask), true});
     return entry ? &entry->mask : nullptr;
 }

@@ -4,7 +4,7 @@
 // whenever their pixels do, so an entry can never show stale pixels.
 #pragma once
 
-#include "engine/render/AlphaMask.h"
+#include "engine/render/CoverageRuns.h"
 #include "engine/render/Image.h"
 
 #include <cstddef>
@@ -22,7 +22,7 @@ struct PictureKey {
     IntRect source;
     int width = 0, height = 0;
     bool flipX = false, flipY = false;
-    bool mask = false; // an AlphaMask rather than an Image
+    bool mask = false; // coverage runs rather than an Image
 
     bool operator==(const PictureKey&) const = default;
 };
@@ -43,8 +43,8 @@ public:
     // more than a quarter of the budget, which would churn the rest out.
     const Image* insert(const PictureKey& key, Image image);
     // The same for coverage masks, under keys whose `mask` is set.
-    const AlphaMask* findMask(const PictureKey& key);
-    const AlphaMask* insertMask(const PictureKey& key, AlphaMask mask);
+    const CoverageRuns* findMask(const PictureKey& key);
+    const CoverageRuns* insertMask(const PictureKey& key, CoverageRuns mask);
     void clear();
 
     void setBudget(std::size_t bytes);
@@ -57,7 +57,7 @@ private:
     struct Entry {
         PictureKey key;
         Image image;
-        AlphaMask mask;
+        CoverageRuns mask;
         bool ready = false;
     };
     struct KeyHash {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace engine::raster {
@@ -426,15 +427,73 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
     }
 }
 
-void drawMask(Image& target, const IntRect& clip, const AlphaMask& mask, int x, int y,
+namespace {
+
+// The runs that reach into columns [left, right) of their row; the first and
+// last may stick out.
+std::span<const CoverageRun> visibleRuns(std::span<const CoverageRun> runs, int left, int right) {
+    auto first = runs.begin();
+    if (left > 0) {
+        first = std::partition_point(runs.begin(), runs.end(),
+                                     [&](const CoverageRun& run) { return run.end <= left; });
+    }
+    auto last = std::partition_point(first, runs.end(),
+                                     [&](const CoverageRun& run) { return run.begin < right; });
+    return runs.subspan(static_cast<size_t>(first - runs.begin()),
+                        static_cast<size_t>(last - first));
+}
+
+} // namespace
+
+void drawMask(Image& target, const IntRect& clip, const CoverageRuns& mask, int x, int y,
               uint32_t color) {
     if (alpha(color) == 0) {
         return;
     }
     IntRect r =
         IntRect{x, y, mask.width(), mask.height()}.intersection(clip.intersection(target.bounds()));
+    if (r.isEmpty()) {
+        return;
+    }
+    // The mask's columns that show; a label inside the clip shows whole and
+    // needs no search per row.
+    const int left = r.x - x, right = r.right() - x;
+    const bool whole = left == 0 && right == mask.width();
     for (int row = r.y; row < r.bottom(); ++row) {
-        span::overMaskRow(target.row(row) + r.x, mask.row(row - y) + (r.x - x), r.width, color);
+        uint32_t* pixels = target.row(row);
+        CoverageRuns::Row line = mask.row(row - y);
+        if (whole) {
+            span::fillRuns(pixels, x, line.shortRuns.data(),
+                           static_cast<int>(line.shortRuns.size()), color);
+            span::fillRuns(pixels, x, line.longRuns.data(), static_cast<int>(line.longRuns.size()),
+                           color);
+            span::overCoveredPixels(pixels, x, line.edges.data(), line.edgeCoverage.data(),
+                                    static_cast<int>(line.edges.size()), color);
+            continue;
+        }
+        for (auto runs : {line.shortRuns, line.longRuns}) {
+            auto shown = visibleRuns(runs, left, right);
+            // Only the outermost runs can cross the clip's sides.
+            if (!shown.empty() && (shown.front().begin < left || shown.front().end > right)) {
+                CoverageRun cut{static_cast<uint16_t>(std::max<int>(shown.front().begin, left)),
+                                static_cast<uint16_t>(std::min<int>(shown.front().end, right))};
+                span::fillRuns(pixels, x, &cut, 1, color);
+                shown = shown.subspan(1);
+            }
+            if (!shown.empty() && shown.back().end > right) {
+                CoverageRun cut{shown.back().begin, static_cast<uint16_t>(right)};
+                span::fillRuns(pixels, x, &cut, 1, color);
+                shown = shown.first(shown.size() - 1);
+            }
+            span::fillRuns(pixels, x, shown.data(), static_cast<int>(shown.size()), color);
+        }
+        auto edges = line.edges;
+        auto from = left > 0 ? std::lower_bound(edges.begin(), edges.end(), left) : edges.begin();
+        auto to = right < mask.width() ? std::lower_bound(from, edges.end(), right) : edges.end();
+        auto skipped = static_cast<size_t>(from - edges.begin());
+        span::overCoveredPixels(pixels, x, edges.data() + skipped,
+                                line.edgeCoverage.data() + skipped, static_cast<int>(to - from),
+                                color);
     }
 }
 

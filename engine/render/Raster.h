@@ -6,8 +6,8 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
-#include "engine/render/AlphaMask.h"
 #include "engine/render/Blend.h"
+#include "engine/render/CoverageRuns.h"
 #include "engine/render/Image.h"
 
 #include <cstdint>
@@ -42,7 +42,7 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
 
 // One premultiplied colour through `mask`, its top-left corner on target
 // pixel (x, y), source-over.
-void drawMask(Image& target, const IntRect& clip, const AlphaMask& mask, int x, int y,
+void drawMask(Image& target, const IntRect& clip, const CoverageRuns& mask, int x, int y,
               uint32_t color);
 
 } // namespace engine::raster

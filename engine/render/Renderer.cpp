@@ -157,7 +157,7 @@ void Renderer::drawImage(const AffineTransform& nodeToWorld, const Image& image,
     raster::drawImage(target(), pixelClip(), image, sourceRect, sourceToPixel, tint, style.blend);
 }
 
-bool Renderer::drawMask(const AffineTransform& nodeToWorld, const AlphaMask& mask,
+bool Renderer::drawMask(const AffineTransform& nodeToWorld, const CoverageRuns& mask,
                         const Rect& localRect, uint32_t color) {
     if (mask.empty() || localRect.isEmpty()) {
         return true;

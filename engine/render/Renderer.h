@@ -6,8 +6,8 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
-#include "engine/render/AlphaMask.h"
 #include "engine/render/Blend.h"
+#include "engine/render/CoverageRuns.h"
 #include "engine/render/Image.h"
 #include "engine/render/PictureCache.h"
 
@@ -76,8 +76,8 @@ public:
     // One premultiplied colour through `mask` laid over `localRect`, when that
     // maps the mask one to one onto target pixels (after snapping to whole
     // pixels); false, drawing nothing, for any other transform.
-    bool drawMask(const AffineTransform& nodeToWorld, const AlphaMask& mask, const Rect& localRect,
-                  uint32_t color);
+    bool drawMask(const AffineTransform& nodeToWorld, const CoverageRuns& mask,
+                  const Rect& localRect, uint32_t color);
     // A nine-slice: `frameRect` of `image` shown at `size` (node units) with the
     // centre rectangle `capInsets` (node units from the frame's top-left). Without
     // stretching the frame is drawn as a plain picture scaled to `size`.

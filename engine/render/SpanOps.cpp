@@ -136,56 +136,114 @@ void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint)
     }
 }
 
-void overMaskRow(uint32_t* dst, const uint8_t* coverage, int count, uint32_t color) {
-    int i = 0;
+void fillRuns(uint32_t* row, int offset, const CoverageRun* runs, int count, uint32_t color) {
+    if (pixel::alpha(color) != 255) {
+        for (int k = 0; k < count; ++k) {
+            overColor(row + (offset + runs[k].begin), runs[k].end - runs[k].begin, color);
+        }
+        return;
+    }
 #if VELMORA_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i c128 = _mm_set1_epi16(128);
-    const __m128i colorAll = _mm_set1_epi32(static_cast<int>(color));
-    const __m128i colorLo = _mm_unpacklo_epi8(colorAll, zero);
-    const bool opaque = pixel::alpha(color) == 255;
-    // Sixteen pixels a step: text is mostly empty or fully covered in runs this long.
-    for (; i + 16 <= count; i += 16) {
-        __m128i m16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(m16, zero)) == 0xFFFF) {
-            continue;
-        }
-        if (opaque && _mm_movemask_epi8(_mm_cmpeq_epi8(m16, _mm_set1_epi8(-1))) == 0xFFFF) {
-            for (int k = 0; k < 16; k += 4) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + k), colorAll);
+    const __m128i c = _mm_set1_epi32(static_cast<int>(color));
+    for (int k = 0; k < count; ++k) {
+        uint32_t* d = row + (offset + runs[k].begin);
+        const int n = runs[k].end - runs[k].begin;
+        // A fill can be repeated, so overlapping stores cover any length: no
+        // loop over a tail, and short runs take three plain stores.
+        if (n >= 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), c);
+            for (int i = 4; i < n - 4; i += 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), c);
             }
-            continue;
-        }
-        for (int k = 0; k < 16; k += 4) {
-            uint32_t four;
-            std::memcpy(&four, coverage + i + k, 4);
-            if (four == 0) {
-                continue;
-            }
-            __m128i* d = reinterpret_cast<__m128i*>(dst + i + k);
-            if (opaque && four == 0xFFFFFFFFu) {
-                _mm_storeu_si128(d, colorAll);
-                continue;
-            }
-            // Each coverage byte spread over its pixel's four channels.
-            __m128i m = _mm_cvtsi32_si128(static_cast<int>(four));
-            m = _mm_unpacklo_epi8(m, m);
-            m = _mm_unpacklo_epi16(m, m);
-            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(m, zero), colorLo), c128);
-            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(m, zero), colorLo), c128);
-            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-            _mm_storeu_si128(d, over4(_mm_packus_epi16(lo, hi), _mm_loadu_si128(d)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), c);
+        } else {
+            d[0] = color;
+            d[n >> 1] = color;
+            d[n - 1] = color;
         }
     }
+#else
+    for (int k = 0; k < count; ++k) {
+        uint32_t* d = row + (offset + runs[k].begin);
+        std::fill(d, d + (runs[k].end - runs[k].begin), color);
+    }
+#endif
+}
+
+#if VELMORA_SSE2
+namespace {
+
+// Four coverage bytes, each spread over the four 16-bit channels of its pixel:
+// pixels 0 and 1 in `lo`, 2 and 3 in `hi`.
+inline void spreadCoverage(const uint8_t* coverage, __m128i& lo, __m128i& hi) {
+    uint32_t four;
+    std::memcpy(&four, coverage, 4);
+    __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), _mm_setzero_si128());
+    m = _mm_unpacklo_epi16(m, m);
+    lo = _mm_unpacklo_epi32(m, m);
+    hi = _mm_unpackhi_epi32(m, m);
+}
+
+// x * m / 255 in 16-bit lanes, rounded as pixel::mul255: for t = x * m + 128,
+// (t + (t >> 8)) >> 8 equals t * 257 >> 16, one instruction.
+inline __m128i mul255x8(__m128i x, __m128i m) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, m), _mm_set1_epi16(128));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+}
+
+// The partly covered pixels, four a step. With an opaque colour the scaled
+// source's alpha is the coverage itself, which saves finding it per pixel.
+template <bool Opaque>
+int overCoveredPixels4(uint32_t* row, int offset, const uint16_t* columns, const uint8_t* coverage,
+                       int count, uint32_t color) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i colorLo = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint32_t* p0 = row + (offset + columns[i]);
+        uint32_t* p1 = row + (offset + columns[i + 1]);
+        uint32_t* p2 = row + (offset + columns[i + 2]);
+        uint32_t* p3 = row + (offset + columns[i + 3]);
+        __m128i d =
+            _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(*p0)),
+                                                  _mm_cvtsi32_si128(static_cast<int>(*p1))),
+                               _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(*p2)),
+                                                  _mm_cvtsi32_si128(static_cast<int>(*p3))));
+        __m128i mlo, mhi;
+        spreadCoverage(coverage + i, mlo, mhi);
+        __m128i out;
+        if constexpr (Opaque) {
+            __m128i lo = _mm_add_epi16(mul255x8(colorLo, mlo), mul255x8(_mm_unpacklo_epi8(d, zero),
+                                                                        _mm_sub_epi16(c255, mlo)));
+            __m128i hi = _mm_add_epi16(mul255x8(colorLo, mhi), mul255x8(_mm_unpackhi_epi8(d, zero),
+                                                                        _mm_sub_epi16(c255, mhi)));
+            out = _mm_packus_epi16(lo, hi);
+        } else {
+            out = over4(_mm_packus_epi16(mul255x8(colorLo, mlo), mul255x8(colorLo, mhi)), d);
+        }
+        *p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+        *p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 1)));
+        *p2 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 2)));
+        *p3 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 3)));
+    }
+    return i;
+}
+
+} // namespace
+#endif
+
+void overCoveredPixels(uint32_t* row, int offset, const uint16_t* columns, const uint8_t* coverage,
+                       int count, uint32_t color) {
+    int i = 0;
+#if VELMORA_SSE2
+    i = pixel::alpha(color) == 255
+            ? overCoveredPixels4<true>(row, offset, columns, coverage, count, color)
+            : overCoveredPixels4<false>(row, offset, columns, coverage, count, color);
 #endif
     for (; i < count; ++i) {
-        uint32_t m = coverage[i];
-        if (m == 255) {
-            dst[i] = pixel::over(color, dst[i]);
-        } else if (m != 0) {
-            dst[i] = pixel::over(pixel::scale(color, m), dst[i]);
-        }
+        uint32_t& d = row[offset + columns[i]];
+        d = pixel::over(pixel::scale(color, coverage[i]), d);
     }
 }
 

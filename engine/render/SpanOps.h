@@ -1,8 +1,11 @@
 // The row loops every draw ends in: copy-blend a row of premultiplied pixels,
-// fill or blend a row with one colour, and the bilinear sample of one pixel.
+// fill or blend a row with one colour, one colour through a row of coverage
+// runs and edge pixels, and the bilinear sample of one pixel.
 // SSE2 versions where the target has it (every x86-64), plain ones elsewhere;
 // the bilinear sample may differ from the plain one by one level per channel.
 #pragma once
+
+#include "engine/render/CoverageRuns.h"
 
 #include <cstdint>
 
@@ -19,8 +22,13 @@ void mixRowsOver(uint32_t* dst, const uint32_t* upper, const uint32_t* lower, in
                  uint32_t wy);
 // Like mixRowsOver, into `out` instead of over a destination.
 void mixRows(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int count, uint32_t wy);
-// dst = (color x coverage) over dst: one colour through a one-byte-a-pixel mask.
-void overMaskRow(uint32_t* dst, const uint8_t* coverage, int count, uint32_t color);
+// One colour over the fully covered runs of a mask row, mask column c landing
+// on row[offset + c]: a fill where the colour is opaque.
+void fillRuns(uint32_t* row, int offset, const CoverageRun* runs, int count, uint32_t color);
+// row[offset + columns[i]] = (color x coverage[i]) over it: the partly covered
+// pixels of a mask row, four at a time whatever their distance.
+void overCoveredPixels(uint32_t* row, int offset, const uint16_t* columns, const uint8_t* coverage,
+                       int count, uint32_t color);
 // dst = (src x tint) over dst, tint a premultiplied colour multiplied channel-wise.
 void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint);
 // One source row resampled: out[k] = row[start[k]] and row[start[k] + 1] mixed

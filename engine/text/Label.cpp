@@ -183,7 +183,7 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
         IntRect whole{0, 0, composedBox_.width, composedBox_.height};
         return PictureKey{composedId_, whole, whole.width, whole.height, false, false, true};
     };
-    const AlphaMask* mask = composedId_ != 0 ? cache.findMask(maskKey()) : nullptr;
+    const CoverageRuns* mask = composedId_ != 0 ? cache.findMask(maskKey()) : nullptr;
     if (!mask) {
         TextImage text = composeText(layout_, [this](int letter) {
             auto i = static_cast<size_t>(letter);
@@ -197,7 +197,8 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
         }
         composedRevision_ = childrenRevision();
         composedBox_ = {text.left, text.top, text.mask.width(), text.mask.height()};
-        mask = cache.insertMask(maskKey(), std::move(text.mask));
+        mask = CoverageRuns::fits(text.mask) ? cache.insertMask(maskKey(), CoverageRuns(text.mask))
+                                             : nullptr;
         if (!mask) {
             drawGlyphs(renderer, style, context); // too big to keep
             return;
@@ -219,7 +220,7 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
     imageKey.mask = false;
     const Image* image = cache.find(imageKey);
     if (!image) {
-        image = cache.insert(imageKey, coverageImage(*mask));
+        image = cache.insert(imageKey, coverageImage(mask->expanded()));
     }
     if (!image) {
         drawGlyphs(renderer, style, context);

@@ -1,5 +1,6 @@
 // Image draws: the fast paths against the plain reference, tint, clip and the
 // two blend factors of the round picture mask.
+#include "engine/render/CoverageRuns.h"
 #include "engine/render/Pixel.h"
 #include "engine/render/Raster.h"
 #include "engine/text/TextImage.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -61,6 +63,31 @@ Difference compare(const Image& a, const Image& b, int tolerance) {
 }
 
 const uint32_t BACKGROUND = pixel::premultiply(Color4B(40, 90, 160, 255));
+
+// Rows as composed text has them: every coverage value, nothing, all covered,
+// full runs of lengths 1, 2, 3... each closed by an edge pixel and a gap, and
+// full and partial pixels alternating.
+AlphaMask textLikeMask(int width) {
+    AlphaMask mask(width, 6);
+    for (int x = 0; x < width; ++x) {
+        mask.row(0)[x] = static_cast<uint8_t>((x * 37) % 256);
+        mask.row(2)[x] = 255;
+        mask.row(4)[x] = static_cast<uint8_t>(x % 2 ? 255 : 90 + x);
+        mask.row(5)[x] = static_cast<uint8_t>((x * 91 + 13) % 256);
+    }
+    for (int x = 0, length = 1; x < width; ++length) {
+        for (int i = 0; i < length && x < width; ++i) {
+            mask.row(3)[x++] = 255;
+        }
+        if (x < width) {
+            mask.row(3)[x++] = 170;
+        }
+        if (x < width) {
+            mask.row(3)[x++] = 0;
+        }
+    }
+    return mask;
+}
 
 } // namespace
 
@@ -186,25 +213,42 @@ TEST(Blit, MaskBlendFactorsCutASoftRoundPicture) {
 }
 
 TEST(Blit, MaskDrawMatchesTheReferenceAtEveryWidthAndCoverage) {
-    // Widths around the sixteen-pixel step, with runs of empty and full coverage
-    // as text has them and every value in between; translucent and opaque colours.
-    for (int width : {1, 3, 15, 16, 17, 31, 33, 47}) {
-        AlphaMask mask(width, 6);
-        for (int y = 0; y < mask.height(); ++y) {
-            for (int x = 0; x < width; ++x) {
-                int value = (x * 37 + y * 91) % 256;
-                mask.row(y)[x] = static_cast<uint8_t>(y == 1 ? 0 : y == 2 ? 255 : value);
+    // Widths around the four-pixel steps and the sixteen-column scan, with runs
+    // of full coverage of every short length between edge pixels, as text has
+    // them, and every value in between; opaque and translucent colours over
+    // opaque and translucent targets; clips that cut runs and rows.
+    for (int width : {1, 3, 4, 5, 8, 9, 15, 16, 17, 31, 33, 47}) {
+        AlphaMask mask = textLikeMask(width);
+        CoverageRuns runs(mask);
+        for (uint32_t background : {BACKGROUND, pixel::premultiply(Color4B(200, 30, 60, 120))}) {
+            for (uint32_t color : {pixel::premultiply(Color4B(250, 240, 10, 255)),
+                                   pixel::premultiply(Color4B(30, 200, 120, 140))}) {
+                for (IntRect clip :
+                     {IntRect{0, 0, 54, 10}, IntRect{3 + width / 4, 4, width / 2 + 1, 3}}) {
+                    SCOPED_TRACE(testing::Message() << "width " << width << " clip x " << clip.x);
+                    Image fast(56, 10, background), slow(56, 10, background);
+                    raster::drawMask(fast, clip, runs, 2, 3, color);
+                    reference::drawImage(slow, clip, coverageImage(mask),
+                                         IntRect{0, 0, width, mask.height()},
+                                         AffineTransform::translation(2, 3), color);
+                    EXPECT_LE(compare(fast, slow, 1).maxChannel, 1);
+                }
             }
         }
-        for (uint32_t color : {pixel::premultiply(Color4B(250, 240, 10, 255)),
-                               pixel::premultiply(Color4B(30, 200, 120, 140))}) {
-            SCOPED_TRACE(width);
-            Image fast(56, 10, BACKGROUND), slow(56, 10, BACKGROUND);
-            IntRect clip{0, 0, 54, 10};
-            raster::drawMask(fast, clip, mask, 2, 3, color);
-            reference::drawImage(slow, clip, coverageImage(mask), IntRect{0, 0, width, 6},
-                                 AffineTransform::translation(2, 3), color);
-            EXPECT_LE(compare(fast, slow, 1).maxChannel, 1);
+    }
+}
+
+TEST(Blit, CoverageRunsGiveBackTheMaskTheyWereMadeFrom) {
+    for (int width : {1, 4, 15, 16, 17, 33, 47}) {
+        SCOPED_TRACE(width);
+        AlphaMask mask = textLikeMask(width);
+        AlphaMask back = CoverageRuns(mask).expanded();
+        ASSERT_EQ(back.width(), width);
+        ASSERT_EQ(back.height(), mask.height());
+        for (int y = 0; y < mask.height(); ++y) {
+            EXPECT_TRUE(std::equal(mask.row(y), mask.row(y) + width, back.row(y))) << "row " << y;
         }
     }
+    EXPECT_TRUE(CoverageRuns(AlphaMask(CoverageRuns::MAX_WIDTH + 1, 2)).empty())
+        << "columns beyond 16 bits are not kept";
 }
