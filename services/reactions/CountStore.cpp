@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <future>
 #include <utility>
 #include <vector>
 
@@ -113,33 +112,20 @@ void CountStore::enqueue(Job job) {
     queueReady_.notify_one();
 }
 
-void CountStore::submit(VoteKind kind, const Vote& vote, VoteDone done) {
-    enqueue(VoteJob{kind, vote, std::move(done)});
-}
-
-std::shared_ptr<const std::string> CountStore::cachedCurrent(const std::string& story) {
-    return cache_.body(story);
-}
-
-void CountStore::load(const std::string& story, StoryDone done) {
-    enqueue(LoadJob{story, std::move(done)});
-}
-
 bool CountStore::apply(VoteKind kind, const Vote& vote) {
-    auto committed = std::make_shared<std::promise<bool>>();
-    auto done = committed->get_future();
-    submit(kind, vote, [committed](bool ok) { committed->set_value(ok); });
+    VoteJob job{kind, vote, {}};
+    auto done = job.done.get_future();
+    enqueue(std::move(job));
     return done.get();
 }
 
 std::optional<std::shared_ptr<const std::string>> CountStore::current(const std::string& story) {
-    if (auto body = cachedCurrent(story)) {
+    if (auto body = cache_.body(story)) {
         return body;
     }
-    auto loaded = std::make_shared<std::promise<std::shared_ptr<const std::string>>>();
-    auto done = loaded->get_future();
-    load(story,
-         [loaded](std::shared_ptr<const std::string> body) { loaded->set_value(std::move(body)); });
+    LoadJob job{story, {}};
+    auto done = job.done.get_future();
+    enqueue(std::move(job));
     auto body = done.get();
     if (!body) {
         return std::nullopt;
@@ -231,13 +217,13 @@ void CountStore::commitGroup(std::deque<Job>& group) {
             }
         }
         for (auto* vote : votes) {
-            vote->done(ok);
+            vote->done.set_value(ok);
         }
     }
 
     for (auto& job : group) {
         if (auto* load = std::get_if<LoadJob>(&job)) {
-            load->done(loadStory(load->story));
+            load->done.set_value(loadStory(load->story));
         }
     }
 }

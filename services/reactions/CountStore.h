@@ -1,7 +1,5 @@
 // The reaction counts in one SQLite file (WAL, synchronous=FULL). One writer thread
-// commits queued votes in groups; a vote is reported done only after its group is
-// durable, either to a callback (the server, which never blocks on a commit) or to a
-// blocked caller.
+// commits queued votes in groups; a caller is released only after its group is durable.
 #pragma once
 
 #include "services/reactions/CountStatements.h"
@@ -12,7 +10,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,7 +36,7 @@ public:
         std::size_t maxCachedStories = 4096;
         // The log is folded into the per-line table once it holds this many changes,
         // or after `foldWhenIdle` without votes.
-        std::size_t foldRows = 500000;
+        std::size_t foldRows = 50000;
         std::chrono::milliseconds foldWhenIdle{1000};
     };
 
@@ -52,33 +50,23 @@ public:
     // Commits whatever is queued, folds the log, then closes the file.
     ~CountStore();
 
-    // True once the vote is committed, false when its group failed.
-    using VoteDone = std::function<void(bool)>;
-    // The "/current" body, or null when the database cannot be read.
-    using StoryDone = std::function<void(std::shared_ptr<const std::string>)>;
-
-    // Queues the vote; `done` runs on the writer thread once its group is settled, so it
-    // must be quick. A decrement of a zero count commits as a no-op: counts never go
-    // below zero.
-    void submit(VoteKind kind, const Vote& vote, VoteDone done);
-    // The "/current" body when the story is cached, else null: then load() reads it.
-    std::shared_ptr<const std::string> cachedCurrent(const std::string& story);
-    // `done` runs on the writer thread, after the votes queued before it are settled.
-    void load(const std::string& story, StoryDone done);
-
-    // Blocking forms of the above.
+    // Blocks until the vote is committed (true) or its group failed (false). A
+    // decrement of a zero count commits as a no-op: counts never go below zero.
     bool apply(VoteKind kind, const Vote& vote);
+
+    // The "/current" body for the story, or nothing when the database cannot be read.
     std::optional<std::shared_ptr<const std::string>> current(const std::string& story);
 
 private:
     struct VoteJob {
         VoteKind kind;
         Vote vote;
-        VoteDone done;
+        std::promise<bool> done;
     };
     struct LoadJob {
         std::string story;
-        StoryDone done;
+        // Null when the database could not be read.
+        std::promise<std::shared_ptr<const std::string>> done;
     };
     using Job = std::variant<VoteJob, LoadJob>;
     using Deltas = std::unordered_map<std::string, StoryCounts>;

@@ -1,22 +1,31 @@
 // Requests are screened before routing (rate, path, method, media type) so the
-// handlers only see well-formed POSTs; every answer, errors included, is JSON.
+// handlers only see well-formed POSTs; every error answer is a small JSON object.
 #include "services/reactions/ReactionServer.h"
 
-#include <netdb.h>
-#include <sched.h>
+#include "services/reactions/WorkerPool.h"
+
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <thread>
 
 namespace reactions {
+
+// Reaches the listening socket, whose backlog the library fixes at 5: a burst of
+// connections would otherwise see dropped SYNs and one-second retries.
+class ReactionServer::Http : public httplib::Server {
+public:
+    bool widenBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
+};
+
 namespace {
 
 const char* JSON = "application/json";
+constexpr std::size_t DISCARD_LIMIT = 64 * 1024;
 
-HttpResponse errorResponse(int status, const std::string& message) {
+void answerError(httplib::Response& res, int status, const std::string& message) {
+    res.status = status;
     std::string body = "{\"error\":\"";
     // Messages are ours and ASCII; quotes are the one character that needs escaping.
     for (char c : message) {
@@ -26,7 +35,7 @@ HttpResponse errorResponse(int status, const std::string& message) {
         body += c;
     }
     body += "\"}";
-    return HttpResponse::json(status, std::move(body));
+    res.set_content(body, JSON);
 }
 
 const char* reasonFor(int status) {
@@ -43,24 +52,11 @@ const char* reasonFor(int status) {
         return "URI too long";
     case 429:
         return "too many requests";
-    case 431:
-        return "headers too large";
-    case 501:
-        return "transfer coding not supported";
     case 503:
         return "store unavailable";
     default:
         return "request failed";
     }
-}
-
-HttpResponse errorResponse(int status) {
-    return errorResponse(status, reasonFor(status));
-}
-
-HttpResponse withHeader(HttpResponse response, const char* name, const char* value) {
-    response.headers.emplace_back(name, value);
-    return response;
 }
 
 bool isJsonMediaType(const std::string& contentType) {
@@ -76,182 +72,194 @@ bool isJsonMediaType(const std::string& contentType) {
 } // namespace
 
 ReactionServer::ReactionServer(CountStore& store, const ServerLimits& limits)
-    : store_(store), limits_(limits), rateLimiter_(limits.rateLimit) {}
+    : store_(store), limits_(limits), rateLimiter_(limits.rateLimit),
+      http_(std::make_unique<Http>()) {
+    // The library takes ownership of the queue it is handed, hence the bare new.
+    http_->new_task_queue = [limits] {
+        return new WorkerPool(limits.minWorkers, limits.maxWorkers, limits.maxQueuedConnections);
+    };
+    http_->set_payload_max_length(limits_.maxBodyBytes);
+    http_->set_read_timeout(limits_.readTimeoutSeconds, 0);
+    http_->set_write_timeout(limits_.writeTimeoutSeconds, 0);
+    http_->set_keep_alive_timeout(limits_.keepAliveTimeoutSeconds);
+    http_->set_keep_alive_max_count(limits_.keepAliveMaxRequests);
+    http_->set_tcp_nodelay(true);
+    installRoutes();
+}
 
 ReactionServer::~ReactionServer() {
     stop();
-    if (listenFd_ >= 0) {
-        ::close(listenFd_);
-    }
 }
 
 bool ReactionServer::bind(const std::string& host, int port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
+    if (port == 0) {
+        port_ = http_->bind_to_any_port(host);
+        if (port_ <= 0) {
+            return false;
+        }
+    } else if (http_->bind_to_port(host, port)) {
+        port_ = port;
+    } else {
         return false;
     }
-    for (addrinfo* at = found; at && listenFd_ < 0; at = at->ai_next) {
-        int fd = ::socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                          at->ai_protocol);
-        if (fd < 0) {
-            continue;
-        }
-        int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (::bind(fd, at->ai_addr, at->ai_addrlen) == 0 &&
-            ::listen(fd, limits_.listenBacklog) == 0) {
-            listenFd_ = fd;
-        } else {
-            ::close(fd);
-        }
-    }
-    freeaddrinfo(found);
-    if (listenFd_ < 0) {
-        return false;
-    }
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&bound), &length);
-    port_ = bound.ss_family == AF_INET6
-                ? ntohs(reinterpret_cast<const sockaddr_in6&>(bound).sin6_port)
-                : ntohs(reinterpret_cast<const sockaddr_in&>(bound).sin_port);
-    return true;
-}
-
-std::size_t ReactionServer::loopCount() const {
-    if (limits_.ioThreads > 0) {
-        return limits_.ioThreads;
-    }
-    // The CPUs we may run on (taskset), not the machine's: more loops than that only
-    // take turns on the same cores.
-    cpu_set_t cpus;
-    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
-        return std::clamp<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&cpus)), 1, 16);
-    }
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    return http_->widenBacklog(limits_.listenBacklog);
 }
 
 bool ReactionServer::run() {
-    ConnectionLoop::Settings settings;
-    settings.parser.maxBodyBytes = limits_.maxBodyBytes;
-    settings.readTimeout = std::chrono::seconds(limits_.readTimeoutSeconds);
-    settings.writeTimeout = std::chrono::seconds(limits_.writeTimeoutSeconds);
-    settings.keepAliveTimeout = std::chrono::seconds(limits_.keepAliveTimeoutSeconds);
-    settings.keepAliveMaxRequests = std::max<std::size_t>(limits_.keepAliveMaxRequests, 1);
-    settings.maxConnections = std::max<std::size_t>(limits_.maxConnections, 1);
-    auto handler = [this](HttpRequest& request, const Reply& reply) {
-        return handle(request, reply);
-    };
     {
         std::lock_guard lock(runMutex_);
-        if (stopped_) {
+        if (stopEarly_) {
             return true;
         }
-        if (listenFd_ < 0) {
-            return false;
-        }
-        for (std::size_t i = loopCount(); i > 0; --i) {
-            loops_.push_back(
-                std::make_unique<ConnectionLoop>(listenFd_, settings, handler, openConnections_));
-            if (!loops_.back()->valid()) {
-                loops_.clear();
-                return false;
-            }
-        }
+        runStarted_ = true;
     }
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < loops_.size(); ++i) {
-        threads.emplace_back([loop = loops_[i].get()] { loop->run(); });
-    }
-    loops_[0]->run();
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    std::lock_guard lock(runMutex_);
-    loops_.clear();
-    return true;
+    bool ok = http_->listen_after_bind();
+    runFinished_ = true;
+    return ok;
 }
 
 void ReactionServer::stop() {
-    std::lock_guard lock(runMutex_);
-    stopped_ = true;
-    for (auto& loop : loops_) {
-        loop->stop();
+    {
+        std::lock_guard lock(runMutex_);
+        if (!runStarted_) {
+            stopEarly_ = true;
+            return;
+        }
     }
+    while (!http_->is_running() && !runFinished_) {
+        std::this_thread::yield();
+    }
+    http_->stop();
 }
 
-std::optional<HttpResponse> ReactionServer::screen(const HttpRequest& request) {
-    if (!rateLimiter_.allow(request.remoteAddress, RateLimiter::Clock::now())) {
-        return withHeader(errorResponse(429), "Retry-After", "1");
+httplib::Server::HandlerResponse ReactionServer::screen(const httplib::Request& req,
+                                                        httplib::Response& res) {
+    using Result = httplib::Server::HandlerResponse;
+    if (!rateLimiter_.allow(req.remote_addr, RateLimiter::Clock::now())) {
+        res.set_header("Retry-After", "1");
+        answerError(res, 429, reasonFor(429));
+        return Result::Handled;
     }
-    if (request.rejectStatus != 0) {
-        return errorResponse(request.rejectStatus);
-    }
-    const std::string& path = request.path;
+    const std::string& path = req.path;
+    bool isVotePath = path == "/increment" || path == "/decrement" || path == "/current";
     if (path == "/health") {
-        if (request.method != "GET" && request.method != "HEAD") {
-            return withHeader(errorResponse(405), "Allow", "GET, HEAD");
+        if (req.method != "GET" && req.method != "HEAD") {
+            res.set_header("Allow", "GET, HEAD");
+            answerError(res, 405, reasonFor(405));
+            return Result::Handled;
         }
-        return std::nullopt;
+        return Result::Unhandled;
     }
-    if (path != "/increment" && path != "/decrement" && path != "/current") {
-        return errorResponse(404);
+    if (!isVotePath) {
+        answerError(res, 404, reasonFor(404));
+        return Result::Handled;
     }
-    if (request.method != "POST") {
-        return withHeader(errorResponse(405), "Allow", "POST");
+    if (req.method != "POST") {
+        res.set_header("Allow", "POST");
+        answerError(res, 405, reasonFor(405));
+        return Result::Handled;
     }
     // A JSON media type cannot be sent cross-site without a CORS preflight, which this
     // service never grants, so a web page cannot cast votes through a reader's browser.
-    if (!isJsonMediaType(request.contentType)) {
-        return errorResponse(415, "Content-Type must be application/json");
+    if (!isJsonMediaType(req.get_header_value("Content-Type"))) {
+        answerError(res, 415, "Content-Type must be application/json");
+        return Result::Handled;
     }
-    return std::nullopt;
+    return Result::Unhandled;
 }
 
-std::optional<HttpResponse> ReactionServer::handle(HttpRequest& request, const Reply& reply) {
-    if (auto refused = screen(request)) {
-        return refused;
-    }
-    if (request.path == "/health") {
-        return HttpResponse::json(200, "{\"status\":\"ok\"}");
-    }
-    if (request.path == "/current") {
-        return handleCurrent(request, reply);
-    }
-    return handleVote(request.path == "/increment" ? VoteKind::Increment : VoteKind::Decrement,
-                      request, reply);
-}
-
-std::optional<HttpResponse> ReactionServer::handleVote(VoteKind kind, const HttpRequest& request,
-                                                       const Reply& reply) {
-    auto parsed = parseVote(request.body);
-    if (auto* bad = std::get_if<BadRequest>(&parsed)) {
-        return errorResponse(400, bad->reason);
-    }
-    store_.submit(kind, std::get<Vote>(parsed), [reply](bool committed) {
-        reply.send(committed ? HttpResponse::json(200, "{\"ok\":true}") : errorResponse(503));
+void ReactionServer::installRoutes() {
+    http_->set_pre_routing_handler(
+        [this](const httplib::Request& req, httplib::Response& res) { return screen(req, res); });
+    http_->Get("/health", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{\"status\":\"ok\"}", JSON);
     });
+    // Bodies are read through a content reader with our own cap: the library limits
+    // bodies sent with Content-Length, but would read a chunked one of any size.
+    http_->Post("/increment", [this](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& reader) {
+        if (auto body = readBody(req, res, reader)) {
+            handleVote(VoteKind::Increment, *body, res);
+        }
+    });
+    http_->Post("/decrement", [this](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& reader) {
+        if (auto body = readBody(req, res, reader)) {
+            handleVote(VoteKind::Decrement, *body, res);
+        }
+    });
+    http_->Post("/current", [this](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& reader) {
+        if (auto body = readBody(req, res, reader)) {
+            handleCurrent(*body, res);
+        }
+    });
+    http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty()) {
+            answerError(res, res.status, reasonFor(res.status));
+        }
+    });
+    http_->set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            answerError(res, 500, "internal error");
+        });
+}
+
+std::optional<std::string> ReactionServer::readBody(const httplib::Request&, httplib::Response& res,
+                                                    const httplib::ContentReader& reader) {
+    std::string body;
+    bool tooLarge = false;
+    std::size_t discarded = 0;
+    bool complete = reader([&](const char* data, std::size_t length) {
+        if (!tooLarge && body.size() + length <= limits_.maxBodyBytes) {
+            body.append(data, length);
+            return true;
+        }
+        // A moderately oversized body is read and dropped so the client, still
+        // writing, gets its 413 instead of a reset; a huge one is cut off.
+        tooLarge = true;
+        discarded += length;
+        return discarded <= DISCARD_LIMIT;
+    });
+    if (complete && !tooLarge) {
+        return body;
+    }
+    // The rest of an oversized body is still on the wire: the connection cannot be
+    // reused for another request.
+    res.set_header("Connection", "close");
+    if (tooLarge || res.status == 413) {
+        answerError(res, 413, reasonFor(413));
+    } else {
+        answerError(res, 400, "body could not be read");
+    }
     return std::nullopt;
 }
 
-std::optional<HttpResponse> ReactionServer::handleCurrent(const HttpRequest& request,
-                                                          const Reply& reply) {
-    auto parsed = parseStoryQuery(request.body);
+void ReactionServer::handleVote(VoteKind kind, const std::string& body, httplib::Response& res) {
+    auto parsed = parseVote(body);
     if (auto* bad = std::get_if<BadRequest>(&parsed)) {
-        return errorResponse(400, bad->reason);
+        answerError(res, 400, bad->reason);
+        return;
     }
-    const std::string& story = std::get<StoryQuery>(parsed).story;
-    if (auto body = store_.cachedCurrent(story)) {
-        return HttpResponse::json(200, *body);
+    if (!store_.apply(kind, std::get<Vote>(parsed))) {
+        answerError(res, 503, reasonFor(503));
+        return;
     }
-    store_.load(story, [reply](std::shared_ptr<const std::string> body) {
-        reply.send(body ? HttpResponse::json(200, *body) : errorResponse(503));
-    });
-    return std::nullopt;
+    res.set_content("{\"ok\":true}", JSON);
+}
+
+void ReactionServer::handleCurrent(const std::string& body, httplib::Response& res) {
+    auto parsed = parseStoryQuery(body);
+    if (auto* bad = std::get_if<BadRequest>(&parsed)) {
+        answerError(res, 400, bad->reason);
+        return;
+    }
+    auto counts = store_.current(std::get<StoryQuery>(parsed).story);
+    if (!counts) {
+        answerError(res, 503, reasonFor(503));
+        return;
+    }
+    res.set_content(**counts, JSON);
 }
 
 } // namespace reactions

@@ -1,11 +1,11 @@
-// The HTTP face of the service: POST "/increment", "/decrement" and "/current", GET
-// "/health"; limits on bodies, time, connections and request rate. Served by a few
-// connection loops; a vote's answer is sent when the store reports its commit.
+// The HTTP face of the service on cpp-httplib: POST "/increment", "/decrement" and
+// "/current", GET "/health"; limits on bodies, time, connections and request rate.
 #pragma once
 
-#include "services/reactions/ConnectionLoop.h"
 #include "services/reactions/CountStore.h"
 #include "services/reactions/RateLimiter.h"
+
+#include <httplib.h>
 
 #include <atomic>
 #include <cstddef>
@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace reactions {
 
@@ -21,10 +20,9 @@ struct ServerLimits {
     std::size_t maxBodyBytes = 4096;
     // Requests a second per client address; 0 turns the limit off.
     double rateLimit = 100;
-    // Connection loops, each a thread; 0 means one per CPU the process may run on.
-    std::size_t ioThreads = 0;
-    // Open connections at most; more wait in the listen backlog.
-    std::size_t maxConnections = 8192;
+    std::size_t minWorkers = 16;
+    std::size_t maxWorkers = 2048;
+    std::size_t maxQueuedConnections = 4096;
     int readTimeoutSeconds = 5;
     int writeTimeoutSeconds = 5;
     int keepAliveTimeoutSeconds = 2;
@@ -48,24 +46,24 @@ public:
     void stop();
 
 private:
-    std::optional<HttpResponse> handle(HttpRequest& request, const Reply& reply);
-    std::optional<HttpResponse> screen(const HttpRequest& request);
-    std::optional<HttpResponse> handleVote(VoteKind kind, const HttpRequest& request,
-                                           const Reply& reply);
-    std::optional<HttpResponse> handleCurrent(const HttpRequest& request, const Reply& reply);
-    std::size_t loopCount() const;
+    class Http;
+    void installRoutes();
+    std::optional<std::string> readBody(const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& reader);
+    void handleVote(VoteKind kind, const std::string& body, httplib::Response& res);
+    void handleCurrent(const std::string& body, httplib::Response& res);
+    httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res);
 
     CountStore& store_;
     ServerLimits limits_;
     RateLimiter rateLimiter_;
-    int listenFd_ = -1;
+    std::unique_ptr<Http> http_;
     int port_ = 0;
-    std::atomic<std::size_t> openConnections_ = 0;
-    // Guards loops_ against a stop() from another thread, and remembers a stop()
-    // that comes before run().
+    // The library forgets a stop() that comes before its accept loop has started.
     std::mutex runMutex_;
-    bool stopped_ = false;
-    std::vector<std::unique_ptr<ConnectionLoop>> loops_;
+    bool runStarted_ = false;
+    bool stopEarly_ = false;
+    std::atomic<bool> runFinished_ = false;
 };
 
 } // namespace reactions

@@ -46,9 +46,7 @@ const char* usageText() {
            "                            limit (default 100)\n"
            "  --max-batch N             votes committed together at most (default 1024;\n"
            "                            1 commits every vote on its own)\n"
-           "  --max-connections N       connections open at once at most (default 8192)\n"
-           "  --io-threads N            connection threads (default: one per CPU the\n"
-           "                            process may run on)\n"
+           "  --max-workers N           connection workers at most (default 2048)\n"
            "  --read-timeout S          seconds a request may take to arrive (default 5)\n"
            "  --keep-alive-timeout S    seconds an idle connection is kept (default 2)\n"
            "  --help                    this text\n";
@@ -90,10 +88,10 @@ std::variant<ServiceOptions, UsageError> parseServiceOptions(const std::vector<s
             ok = parseNumber(value, 0.0, 1e9, options.limits.rateLimit);
         } else if (flag == "--max-batch") {
             ok = parseNumber<std::size_t>(value, 1, 1000000, options.maxBatch);
-        } else if (flag == "--max-connections") {
-            ok = parseNumber<std::size_t>(value, 1, 1000000, options.limits.maxConnections);
-        } else if (flag == "--io-threads") {
-            ok = parseNumber<std::size_t>(value, 1, 64, options.limits.ioThreads);
+        } else if (flag == "--max-workers") {
+            ok = parseNumber<std::size_t>(value, 1, 100000, options.limits.maxWorkers);
+            options.limits.minWorkers =
+                std::min(options.limits.minWorkers, options.limits.maxWorkers);
         } else if (flag == "--read-timeout") {
             ok = parseNumber(value, 1, 3600, seconds);
             options.limits.readTimeoutSeconds = seconds;

@@ -17,8 +17,6 @@ namespace reactions {
 
 using LineCounts = std::array<std::int64_t, 5>;
 using StoryCounts = std::map<std::int32_t, LineCounts>;
-// The same counts in one sorted block: copied in a few microseconds under the lock.
-using StoryLines = std::vector<std::pair<std::int32_t, LineCounts>>;
 
 class StoryCache {
 public:
@@ -34,11 +32,11 @@ public:
     void add(const std::string& story, std::int32_t line, int emoji, std::int64_t delta);
 
     static std::string render(const StoryCounts& counts);
-    static std::string render(const StoryLines& lines);
+    static std::string render(const std::vector<std::pair<std::int32_t, LineCounts>>& lines);
 
 private:
     struct Entry {
-        StoryLines lines;
+        StoryCounts counts;
         std::shared_ptr<const std::string> body;
         // Bumped by every change, so a body rendered from an older copy is not kept.
         std::uint64_t version = 0;

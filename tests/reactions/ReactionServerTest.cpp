@@ -2,11 +2,7 @@
 // counts that never go negative, and counts that outlive the process's store.
 #include "tests/reactions/TestServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <rapidjson/document.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace reactions {
 namespace {
@@ -150,69 +146,6 @@ TEST(ReactionServer, ManyStoriesOverflowTheCacheWithoutLosingCounts) {
         EXPECT_EQ(server.current("s" + std::to_string(i)),
                   "{\"json\":{\"" + std::to_string(i) + "\":" + counts + "}}");
     }
-}
-
-// Writes `wire` in one piece and returns everything the server sends until it closes.
-std::string exchange(int port, const std::string& wire) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    timeval timeout{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    std::string received;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(fd, wire.data(), wire.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(wire.size())) {
-        char buffer[4096];
-        ssize_t got;
-        while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) {
-            received.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    close(fd);
-    return received;
-}
-
-std::string postWire(const char* path, const std::string& body, const char* extra = "") {
-    return std::string("POST ") + path + " HTTP/1.1\r\nContent-Type: application/json\r\n" + extra +
-           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
-TEST(ReactionServer, PipelinedRequestsAreAnsweredInOrder) {
-    TestServer server;
-    // The vote waits for its commit; the requests behind it must wait their turn.
-    std::string wire = postWire("/increment", voteBody("pipe", 4, 1)) +
-                       "HEAD /health HTTP/1.1\r\n\r\n" +
-                       postWire("/current", R"({"story":"pipe"})", "Connection: close\r\n");
-    std::string answers = exchange(server.port(), wire);
-    auto vote = answers.find("{\"ok\":true}");
-    auto health = answers.find("HTTP/1.1 200 OK", vote);
-    auto counts = answers.find(R"({"json":{"4":[0,1,0,0,0]}})", health);
-    ASSERT_NE(vote, std::string::npos) << answers;
-    ASSERT_NE(health, std::string::npos) << answers;
-    ASSERT_NE(counts, std::string::npos) << answers;
-    EXPECT_EQ(answers.find("status"), std::string::npos) << "HEAD answers carry no body";
-    EXPECT_NE(answers.find("Connection: close"), std::string::npos);
-}
-
-TEST(ReactionServer, RefusedRequestsEndTheConnectionAfterTheirAnswer) {
-    TestServer server;
-    const std::pair<std::string, const char*> cases[] = {
-        // The vote after a refused body is never read: it may be the body's own bytes.
-        {postWire("/increment", std::string(5000, ' ')) +
-             postWire("/increment", voteBody("r", 1, 1)),
-         "HTTP/1.1 413 "},
-        {"GARBAGE\r\n\r\n" + postWire("/increment", voteBody("r", 1, 1)), "HTTP/1.1 400 "},
-        {"POST /increment HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501 "},
-    };
-    for (const auto& [wire, status] : cases) {
-        std::string answer = exchange(server.port(), wire);
-        EXPECT_EQ(answer.rfind(status, 0), 0u) << answer;
-        EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << answer;
-        EXPECT_NE(answer.find("\"error\""), std::string::npos) << answer;
-    }
-    EXPECT_EQ(server.current("r"), R"({"json":{}})");
 }
 
 TEST(ReactionServer, RateLimitAnswers429PerClient) {

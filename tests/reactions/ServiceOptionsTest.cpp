@@ -17,17 +17,16 @@ TEST(ServiceOptions, DefaultsListenOnLoopback) {
 }
 
 TEST(ServiceOptions, ReadsEveryFlag) {
-    auto options = std::get<ServiceOptions>(
-        parseServiceOptions({"--listen", "[::1]:9000", "--db", "/tmp/x.db", "--rate-limit", "0",
-                             "--max-batch", "1", "--max-connections", "4", "--io-threads", "3",
-                             "--read-timeout", "3", "--keep-alive-timeout", "7", "--help"}));
+    auto options = std::get<ServiceOptions>(parseServiceOptions(
+        {"--listen", "[::1]:9000", "--db", "/tmp/x.db", "--rate-limit", "0", "--max-batch", "1",
+         "--max-workers", "4", "--read-timeout", "3", "--keep-alive-timeout", "7", "--help"}));
     EXPECT_EQ(options.host, "::1");
     EXPECT_EQ(options.port, 9000);
     EXPECT_EQ(options.database, "/tmp/x.db");
     EXPECT_EQ(options.limits.rateLimit, 0);
     EXPECT_EQ(options.maxBatch, 1u);
-    EXPECT_EQ(options.limits.maxConnections, 4u);
-    EXPECT_EQ(options.limits.ioThreads, 3u);
+    EXPECT_EQ(options.limits.maxWorkers, 4u);
+    EXPECT_LE(options.limits.minWorkers, 4u);
     EXPECT_EQ(options.limits.readTimeoutSeconds, 3);
     EXPECT_EQ(options.limits.keepAliveTimeoutSeconds, 7);
     EXPECT_TRUE(options.help);
