@@ -36,7 +36,7 @@ public:
         std::size_t maxCachedStories = 4096;
         // The log is folded into the per-line table once it holds this many changes,
         // or after `foldWhenIdle` without votes.
-        std::size_t foldRows = 50000;
+        std::size_t foldRows = 500000;
         std::chrono::milliseconds foldWhenIdle{1000};
     };
 

@@ -17,6 +17,8 @@ namespace reactions {
 
 using LineCounts = std::array<std::int64_t, 5>;
 using StoryCounts = std::map<std::int32_t, LineCounts>;
+// The same counts in one sorted block: copied in a few microseconds under the lock.
+using StoryLines = std::vector<std::pair<std::int32_t, LineCounts>>;
 
 class StoryCache {
 public:
@@ -32,11 +34,11 @@ public:
     void add(const std::string& story, std::int32_t line, int emoji, std::int64_t delta);
 
     static std::string render(const StoryCounts& counts);
-    static std::string render(const std::vector<std::pair<std::int32_t, LineCounts>>& lines);
+    static std::string render(const StoryLines& lines);
 
 private:
     struct Entry {
-        StoryCounts counts;
+        StoryLines lines;
         std::shared_ptr<const std::string> body;
         // Bumped by every change, so a body rendered from an older copy is not kept.
         std::uint64_t version = 0;
