@@ -9,10 +9,24 @@
 #include "engine/text/Utf8.h"
 
 #include <algorithm>
+#include <set>
 
 namespace engine {
 
-Label::Label() {
+namespace {
+
+const std::string* sharedFontFile(std::string_view fontFile) {
+    static std::set<std::string, std::less<>> names;
+    auto found = names.find(fontFile);
+    if (found == names.end()) {
+        found = names.emplace(fontFile).first;
+    }
+    return &*found;
+}
+
+} // namespace
+
+Label::Label() : fontFile_(sharedFontFile("")) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
 }
 
@@ -20,8 +34,7 @@ Ref<Label> Label::create(std::string_view text, std::string_view fontFile, float
                          float maxLineWidth, TextHAlignment horizontal, TextVAlignment vertical) {
     Ref<Label> label = makeRef<Label>();
     label->text_ = std::string(text);
-    label->characters_ = decodeUtf8(text);
-    label->fontFile_ = std::string(fontFile);
+    label->fontFile_ = sharedFontFile(fontFile);
     label->fontSize_ = fontSize;
     label->maxLineWidth_ = maxLineWidth;
     label->horizontal_ = horizontal;
@@ -35,12 +48,11 @@ void Label::setString(std::string_view text) {
         return;
     }
     text_ = std::string(text);
-    characters_ = decodeUtf8(text);
     relayout();
 }
 
 void Label::setFontFile(std::string_view fontFile) {
-    fontFile_ = std::string(fontFile);
+    fontFile_ = sharedFontFile(fontFile);
     relayout();
 }
 
@@ -84,28 +96,58 @@ void Label::setDimensions(Size size) {
 void Label::relayout() {
     recompose();
     layoutScale_ = contentScale();
-    font_ = FontCache::instance().font(fontFile_, fontSize_ * layoutScale_);
+    font_ = FontCache::instance().font(*fontFile_, fontSize_ * layoutScale_);
+    std::u32string characters = decodeUtf8(text_);
     if (!font_) {
         layout_ = TextLayout{};
-        layout_.letters.resize(characters_.size());
+        layout_.letterCount = static_cast<int>(characters.size());
+        if (marks_) {
+            marks_->layout = LetterLayout{};
+            marks_->layout.places.resize(characters.size());
+        }
         setContentSize(Size());
         return;
     }
     fontGeneration_ = font_->generation();
     float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
-    layout_ = layoutText(*font_, characters_, wrap * layoutScale_, horizontal_);
+    layout_ = layoutText(*font_, characters, wrap * layoutScale_, horizontal_);
     Size text(layout_.width / layoutScale_, layout_.height / layoutScale_);
     setContentSize(Size(dimensions_.width > 0 ? dimensions_.width : text.width,
                         dimensions_.height > 0 ? dimensions_.height : text.height));
-    // Letter sprites already handed out move with their letters and keep their
-    // visibility; those of characters no longer there stay where they were.
-    letters_.resize(std::max(letters_.size(), layout_.letters.size()));
-    for (size_t i = 0; i < layout_.letters.size(); ++i) {
-        if (letters_[i]) {
-            letters_[i]->setPosition(letterPosition(static_cast<int>(i)));
+    if (marks_) {
+        // Letter sprites already handed out move with their letters and keep their
+        // visibility; those of characters no longer there stay where they were.
+        marks_->layout = layoutLetters(*font_, characters, wrap * layoutScale_, horizontal_);
+        std::vector<Ref<Sprite>>& sprites = marks_->sprites;
+        sprites.resize(std::max(sprites.size(), marks_->layout.places.size()));
+        for (size_t i = 0; i < marks_->layout.places.size(); ++i) {
+            if (sprites[i]) {
+                sprites[i]->setPosition(letterPosition(static_cast<int>(i)));
+            }
         }
     }
     requestRedraw();
+}
+
+void Label::placeLetters() {
+    marks_ = std::make_unique<LetterMarks>();
+    std::u32string characters = decodeUtf8(text_);
+    if (font_) {
+        float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
+        marks_->layout = layoutLetters(*font_, characters, wrap * layoutScale_, horizontal_);
+    } else {
+        marks_->layout.places.resize(characters.size());
+    }
+    marks_->sprites.resize(marks_->layout.places.size());
+}
+
+bool Label::glyphHidden(std::size_t glyph) const {
+    if (!marks_ || glyph >= marks_->layout.glyphLetters.size()) {
+        return false;
+    }
+    auto letter = static_cast<size_t>(marks_->layout.glyphLetters[glyph]);
+    const std::vector<Ref<Sprite>>& sprites = marks_->sprites;
+    return letter < sprites.size() && sprites[letter] && !sprites[letter]->isVisible();
 }
 
 float Label::textTop() const {
@@ -136,17 +178,22 @@ float Label::horizontalShift() const {
 }
 
 Vec2 Label::letterPosition(int index) const {
-    const LetterPlace& place = layout_.letters[static_cast<size_t>(index)];
+    const LetterPlace& place = marks_->layout.places[static_cast<size_t>(index)];
     return {horizontalShift() + place.centreX / layoutScale_,
             textTop() - place.centreY / layoutScale_};
 }
 
 Sprite* Label::letterAt(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= layout_.letters.size() ||
-        !layout_.letters[static_cast<size_t>(index)].drawn) {
+    if (index < 0 || index >= layout_.letterCount) {
         return nullptr;
     }
-    Ref<Sprite>& letter = letters_[static_cast<size_t>(index)];
+    if (!marks_) {
+        placeLetters();
+    }
+    if (!marks_->layout.places[static_cast<size_t>(index)].drawn) {
+        return nullptr;
+    }
+    Ref<Sprite>& letter = marks_->sprites[static_cast<size_t>(index)];
     if (!letter) {
         // A marker without a picture of its own: the label draws the glyph and
         // skips it while the marker is hidden.
@@ -185,10 +232,7 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
     };
     const CoverageRuns* mask = composedId_ != 0 ? cache.findMask(maskKey()) : nullptr;
     if (!mask) {
-        TextImage text = composeText(layout_, [this](int letter) {
-            auto i = static_cast<size_t>(letter);
-            return i < letters_.size() && letters_[i] && !letters_[i]->isVisible();
-        });
+        TextImage text = composeText(layout_, [this](size_t glyph) { return glyphHidden(glyph); });
         if (text.mask.empty()) {
             return; // every letter hidden
         }
@@ -234,13 +278,10 @@ void Label::drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawCon
     const float unit = 1.f / layoutScale_;
     const float left = horizontalShift();
     const float top = textTop();
-    for (const PlacedGlyph& placed : layout_.glyphs) {
+    for (size_t i = 0; i < layout_.glyphs.size(); ++i) {
+        const PlacedGlyph& placed = layout_.glyphs[i];
         const Image& image = placed.glyph->image;
-        if (image.empty()) {
-            continue;
-        }
-        auto letter = static_cast<size_t>(placed.letter);
-        if (letter < letters_.size() && letters_[letter] && !letters_[letter]->isVisible()) {
+        if (image.empty() || glyphHidden(i)) {
             continue;
         }
         float x = left + (placed.penX + static_cast<float>(placed.glyph->left)) * unit;

@@ -4,7 +4,8 @@
 // optional maximum line width, horizontal and vertical alignment. The glyphs
 // are composed into one coverage mask, kept in the renderer's picture cache until the
 // text, its look or a letter's visibility changes; letter sprites exist only
-// once asked for.
+// once asked for; where the letters are is worked out only then, so a label
+// that never marks a letter keeps nothing per character but its glyphs.
 #pragma once
 
 #include "engine/base/Color.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Node.h"
 #include "engine/text/TextLayout.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +33,7 @@ public:
     void setString(std::string_view text);
     const std::string& string() const { return text_; }
     void setFontFile(std::string_view fontFile);
-    const std::string& fontFile() const { return fontFile_; }
+    const std::string& fontFile() const { return *fontFile_; }
     void setFontSize(float size);
     float fontSize() const { return fontSize_; }
     void setTextColor(Color4B color);
@@ -50,7 +52,7 @@ public:
     Size dimensions() const { return dimensions_; }
 
     // Characters (Unicode code points) of the text, line breaks included.
-    int letterCount() const { return static_cast<int>(layout_.letters.size()); }
+    int letterCount() const { return layout_.letterCount; }
     int lineCount() const { return layout_.lineCount; }
     // The letter sprite of a drawn character, made on first request and kept as a
     // child; null for a line break or an index out of range. Hiding it hides the
@@ -67,10 +69,19 @@ private:
     Vec2 letterPosition(int index) const;
     float textTop() const;
     float horizontalShift() const;
+    // Where the letters are now, for labels that mark some.
+    void placeLetters();
+    bool glyphHidden(std::size_t glyph) const;
+
+    // The letters of a label that has handed out letter sprites.
+    struct LetterMarks {
+        LetterLayout layout;
+        std::vector<Ref<Sprite>> sprites; // by letter index, null until asked for
+    };
 
     std::string text_;
-    std::u32string characters_;
-    std::string fontFile_;
+    // Font file names are few and shared by thousands of labels: kept once.
+    const std::string* fontFile_;
     float fontSize_ = 12;
     Color4B textColor_ = Color4B(255, 255, 255, 255);
     float maxLineWidth_ = 0;
@@ -82,7 +93,7 @@ private:
     uint64_t fontGeneration_ = 0;
     float layoutScale_ = 1; // the content scale factor the layout was made at
     TextLayout layout_;
-    std::vector<Ref<Sprite>> letters_; // by letter index, null until asked for
+    std::unique_ptr<LetterMarks> marks_;
     // The composed picture's name in the picture cache (0: not composed for
     // the current text), the letter visibility it was made with, and its
     // corner and size in layout pixels.

@@ -19,13 +19,15 @@ struct Place {
 
 } // namespace
 
-TextImage composeText(const TextLayout& layout, const std::function<bool(int letter)>& hidden) {
+TextImage composeText(const TextLayout& layout,
+                      const std::function<bool(std::size_t glyph)>& hidden) {
     std::vector<Place> places;
     places.reserve(layout.glyphs.size());
     int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-    for (const PlacedGlyph& placed : layout.glyphs) {
+    for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+        const PlacedGlyph& placed = layout.glyphs[i];
         const Image& image = placed.glyph->image;
-        if (image.empty() || hidden(placed.letter)) {
+        if (image.empty() || (hidden && hidden(i))) {
             continue;
         }
         // The pen is rounded once per glyph: letters keep their spacing

@@ -18,9 +18,11 @@ struct TextImage {
     int top = 0;
 };
 
-// Every glyph whose letter is not hidden, placed on whole pixels from the
-// text's corner and drawn over the ones before it. Empty when nothing shows.
-TextImage composeText(const TextLayout& layout, const std::function<bool(int letter)>& hidden);
+// Every glyph not hidden (asked by its index in the layout; an empty function
+// hides none), placed on whole pixels from the text's corner and drawn over
+// the ones before it. Empty when nothing shows.
+TextImage composeText(const TextLayout& layout,
+                      const std::function<bool(std::size_t glyph)>& hidden);
 
 // The mask as white premultiplied pixels, for draws the mask cannot serve
 // (scaled or turned labels), tinted like a glyph.

@@ -80,82 +80,127 @@ void breakLines(std::u32string_view text, size_t start, size_t end,
     lines.push_back(line);
 }
 
-} // namespace
-
-TextLayout layoutText(Font& font, std::u32string_view text, float maxWidth,
-                      TextHAlignment alignment) {
-    TextLayout layout;
-    layout.lineHeight = font.lineHeight();
-    layout.letters.resize(text.size());
-    if (text.empty()) {
-        return layout;
-    }
-
-    std::vector<float> advance(text.size(), 0.f);
+// The lines of a text with every character's pen position: what both the
+// glyph and the letter layouts are made from.
+struct LineBreaking {
+    std::vector<float> advance;
     std::vector<Paragraph> paragraphs;
     std::vector<Line> lines;
+    std::vector<float> charX;
+    std::vector<int> charLine; // -1 for line breaks
+    float width = 0;
+};
+
+LineBreaking breakText(const Font& font, std::u32string_view text, float maxWidth,
+                       TextHAlignment alignment) {
+    LineBreaking out;
+    out.advance.assign(text.size(), 0.f);
     size_t start = 0;
     while (true) {
         size_t end = text.find(U'\n', start);
         size_t stop = end == std::u32string_view::npos ? text.size() : end;
         Paragraph p{start, font.shape(text.substr(start, stop - start))};
         for (const ShapedGlyph& g : p.shaped) {
-            advance[start + g.cluster] += g.advance;
+            out.advance[start + g.cluster] += g.advance;
         }
-        paragraphs.push_back(std::move(p));
-        breakLines(text, start, stop, advance, maxWidth, paragraphs.size() - 1, lines);
+        out.paragraphs.push_back(std::move(p));
+        breakLines(text, start, stop, out.advance, maxWidth, out.paragraphs.size() - 1, out.lines);
         if (end == std::u32string_view::npos) {
             break;
         }
         start = end + 1;
     }
-
-    for (const Line& line : lines) {
-        layout.width = std::max(layout.width, line.width);
+    for (const Line& line : out.lines) {
+        out.width = std::max(out.width, line.width);
     }
-    layout.lineCount = static_cast<int>(lines.size());
-    layout.height = layout.lineCount * layout.lineHeight;
 
     // Pen position of every character from its line's aligned start.
-    std::vector<float> charX(text.size(), 0.f);
-    std::vector<int> charLine(text.size(), -1);
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const Line& line = lines[n];
+    out.charX.assign(text.size(), 0.f);
+    out.charLine.assign(text.size(), -1);
+    for (size_t n = 0; n < out.lines.size(); ++n) {
+        const Line& line = out.lines[n];
         float x = 0;
         if (alignment == TextHAlignment::Center) {
-            x = (layout.width - line.width) / 2;
+            x = (out.width - line.width) / 2;
         } else if (alignment == TextHAlignment::Right) {
-            x = layout.width - line.width;
+            x = out.width - line.width;
         }
         for (size_t c = line.start; c < line.end; ++c) {
-            charX[c] = x;
-            charLine[c] = static_cast<int>(n);
-            x += advance[c];
-            LetterPlace& letter = layout.letters[c];
-            letter.drawn = true;
-            letter.centreX = charX[c] + advance[c] / 2;
-            letter.centreY = (static_cast<float>(n) + 0.5f) * layout.lineHeight;
-            letter.line = static_cast<int>(n);
+            out.charX[c] = x;
+            out.charLine[c] = static_cast<int>(n);
+            x += out.advance[c];
         }
     }
+    return out;
+}
 
-    layout.glyphs.reserve(text.size());
-    for (const Paragraph& p : paragraphs) {
+// Calls `place(shaped glyph, character, pen x)` for every drawn glyph, in the
+// order the layout keeps them.
+template <class Place> void forEachDrawnGlyph(const LineBreaking& broken, Place place) {
+    for (const Paragraph& p : broken.paragraphs) {
         size_t previousCluster = SIZE_MAX;
         float withinCluster = 0;
         for (const ShapedGlyph& g : p.shaped) {
             size_t c = p.start + g.cluster;
             withinCluster = c == previousCluster ? withinCluster : 0;
             previousCluster = c;
-            if (charLine[c] >= 0) {
-                float baseline = charLine[c] * layout.lineHeight + font.ascender() - g.offsetY;
-                layout.glyphs.push_back({&font.glyph(g.glyph), charX[c] + withinCluster + g.offsetX,
-                                         baseline, static_cast<int>(c)});
+            if (broken.charLine[c] >= 0) {
+                place(g, c, broken.charX[c] + withinCluster + g.offsetX);
             }
             withinCluster += g.advance;
         }
     }
+}
+
+} // namespace
+
+TextLayout layoutText(Font& font, std::u32string_view text, float maxWidth,
+                      TextHAlignment alignment) {
+    TextLayout layout;
+    layout.lineHeight = font.lineHeight();
+    layout.letterCount = static_cast<int>(text.size());
+    if (text.empty()) {
+        return layout;
+    }
+    LineBreaking broken = breakText(font, text, maxWidth, alignment);
+    layout.width = broken.width;
+    layout.lineCount = static_cast<int>(broken.lines.size());
+    layout.height = layout.lineCount * layout.lineHeight;
+
+    size_t count = 0;
+    forEachDrawnGlyph(broken, [&](const ShapedGlyph&, size_t, float) { ++count; });
+    layout.glyphs.reserve(count);
+    forEachDrawnGlyph(broken, [&](const ShapedGlyph& g, size_t c, float penX) {
+        float baseline = broken.charLine[c] * layout.lineHeight + font.ascender() - g.offsetY;
+        layout.glyphs.push_back({&font.glyph(g.glyph), penX, baseline});
+    });
     return layout;
+}
+
+LetterLayout layoutLetters(const Font& font, std::u32string_view text, float maxWidth,
+                           TextHAlignment alignment) {
+    LetterLayout letters;
+    letters.places.resize(text.size());
+    if (text.empty()) {
+        return letters;
+    }
+    LineBreaking broken = breakText(font, text, maxWidth, alignment);
+    float lineHeight = font.lineHeight();
+    for (size_t c = 0; c < text.size(); ++c) {
+        int line = broken.charLine[c];
+        if (line < 0) {
+            continue;
+        }
+        LetterPlace& letter = letters.places[c];
+        letter.drawn = true;
+        letter.centreX = broken.charX[c] + broken.advance[c] / 2;
+        letter.centreY = (static_cast<float>(line) + 0.5f) * lineHeight;
+        letter.line = line;
+    }
+    forEachDrawnGlyph(broken, [&](const ShapedGlyph&, size_t c, float) {
+        letters.glyphLetters.push_back(static_cast<int>(c));
+    });
+    return letters;
 }
 
 } // namespace engine

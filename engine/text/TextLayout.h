@@ -1,24 +1,27 @@
 // Lays shaped text out in lines: wraps at spaces within a maximum width (a word
 // longer than the line breaks between letters), honours line breaks, aligns
-// lines, and records where every character's glyphs and letter centre are.
+// lines, and records where every glyph is. Where each character's letter
+// centre is, and which character a glyph came from, is a second query: a chat
+// holds thousands of laid-out texts and only a few ever mark their letters.
 // Everything is in pixels from the text box's top-left corner, y down.
 #pragma once
 
 #include "engine/text/Font.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
-enum class TextHAlignment { Left, Center, Right };
-enum class TextVAlignment { Top, Center, Bottom };
+enum class TextHAlignment : uint8_t { Left, Center, Right };
+enum class TextVAlignment : uint8_t { Top, Center, Bottom };
 
+// 16 bytes: a layout keeps one per glyph for as long as its label lives.
 struct PlacedGlyph {
     const Glyph* glyph = nullptr; // owned by the font's cache
     float penX = 0;
     float baseline = 0;
-    int letter = 0; // the character it was shaped from
 };
 
 struct LetterPlace {
@@ -30,16 +33,25 @@ struct LetterPlace {
 
 struct TextLayout {
     std::vector<PlacedGlyph> glyphs;
-    std::vector<LetterPlace> letters; // one per character, line breaks included
-    float width = 0;                  // the widest line
-    float height = 0;                 // lines x line height
+    float width = 0;  // the widest line
+    float height = 0; // lines x line height
     int lineCount = 0;
+    int letterCount = 0; // characters, line breaks included
     float lineHeight = 0;
+};
+
+struct LetterLayout {
+    std::vector<LetterPlace> places; // one per character, line breaks included
+    std::vector<int> glyphLetters;   // per glyph of the TextLayout: its character
 };
 
 // `maxWidth` of 0 or less means no wrapping. Looks every glyph up in the font's
 // cache, rasterising the ones it has not seen.
 TextLayout layoutText(Font& font, std::u32string_view text, float maxWidth,
                       TextHAlignment alignment);
+// The letters of the layout layoutText makes from the same arguments; shapes
+// the text again but rasterises nothing.
+LetterLayout layoutLetters(const Font& font, std::u32string_view text, float maxWidth,
+                           TextHAlignment alignment);
 
 } // namespace engine

@@ -1,9 +1,11 @@
-// Loading and drawing of a widget's picture through the render module's sprite
-// and nine-slice nodes.
+// Loading and drawing of a widget's picture: through the render module's sprite
+// node, or straight through the renderer's nine-slice drawing once stretched.
 #include "engine/ui/WidgetPicture.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/NineSliceGeometry.h"
 #include "engine/render/Redraw.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
@@ -32,28 +34,21 @@ bool WidgetPicture::load(std::string_view name, ImageSource source) {
 
 void WidgetPicture::rebuild() {
     sprite_ = nullptr;
-    slice_ = nullptr;
-    if (!frame_) {
+    if (!frame_ || scale9_) {
         return;
     }
-    // Both are positioned by their bottom-left corner at the widget's origin, so
-    // they draw with the widget's own transform.
-    if (scale9_) {
-        slice_ = NineSlice::createWithSpriteFrame(frame_);
-        slice_->setImageName(name_);
-        if (insets_) {
-            slice_->setCapInsets(*insets_);
-        }
-        if (preferred_) {
-            slice_->setPreferredSize(*preferred_);
-        }
-        slice_->setScale9Enabled(true);
-        slice_->setAnchorPoint({0, 0});
-    } else {
-        sprite_ = Sprite::createWithSpriteFrame(frame_);
+    // Positioned by its bottom-left corner at the widget's origin, so it draws
+    // with the widget's own transform.
+    sprite_ = Sprite::createWithSpriteFrame(frame_);
+    if (sprite_) {
         sprite_->setImageName(name_);
         sprite_->setAnchorPoint({0, 0});
     }
+}
+
+Size WidgetPicture::originalSize() const {
+    float scale = contentScale();
+    return {frame_->rect().width / scale, frame_->rect().height / scale};
 }
 
 void WidgetPicture::setScale9Enabled(bool enabled) {
@@ -66,30 +61,28 @@ void WidgetPicture::setScale9Enabled(bool enabled) {
 
 void WidgetPicture::setCapInsets(Rect insets) {
     insets_ = insets;
-    if (slice_) {
-        slice_->setCapInsets(insets);
+    if (stretched()) {
         requestRedraw();
     }
 }
 
 Rect WidgetPicture::capInsets() const {
-    if (slice_) {
-        return slice_->capInsets();
+    if (stretched()) {
+        return insets_.value_or(defaultCapInsets(originalSize()));
     }
     return insets_.value_or(Rect());
 }
 
 void WidgetPicture::setPreferredSize(Size size) {
     preferred_ = size;
-    if (slice_) {
-        slice_->setPreferredSize(size);
+    if (stretched()) {
         requestRedraw();
     }
 }
 
 Size WidgetPicture::size() const {
-    if (slice_) {
-        return slice_->contentSize();
+    if (stretched()) {
+        return preferred_.value_or(originalSize());
     }
     if (sprite_) {
         return sprite_->contentSize();
@@ -99,8 +92,12 @@ Size WidgetPicture::size() const {
 }
 
 void WidgetPicture::draw(Renderer& renderer, const DrawContext& widgetContext) const {
-    if (slice_) {
-        slice_->draw(renderer, widgetContext);
+    if (stretched()) {
+        DrawStyle style;
+        style.color = widgetContext.color;
+        style.opacity = widgetContext.opacity;
+        renderer.drawNineSlice(widgetContext.nodeToWorld, frame_->texture()->image(),
+                               frame_->rect(), contentScale(), capInsets(), size(), true, style);
     } else if (sprite_) {
         sprite_->draw(renderer, widgetContext);
     }

@@ -1,10 +1,11 @@
 // The picture a widget shows: a sprite, or a nine-slice once stretching is on,
 // from a sheet frame or a picture file. Not a child node: the widget draws it with
 // its own context, so the picture follows the widget's shown colour and opacity.
+// A stretched picture is drawn straight from its frame, without a node of its
+// own: a chat holds thousands of bubbles.
 #pragma once
 
 #include "engine/base/Geometry.h"
-#include "engine/render/NineSlice.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/DrawContext.h"
 
@@ -44,8 +45,12 @@ private:
 
     Ref<SpriteFrame> frame_;
     std::string name_;
-    Ref<Sprite> sprite_;
-    Ref<NineSlice> slice_;
+    // A frame that can be stretched, with stretching on.
+    bool stretched() const { return scale9_ && frame_ && frame_->texture(); }
+    // The frame's size in design units.
+    Size originalSize() const;
+
+    Ref<Sprite> sprite_; // the picture while not stretched
     std::optional<Size> preferred_;
     std::optional<Rect> insets_;
     bool scale9_ = false;

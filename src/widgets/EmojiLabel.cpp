@@ -41,28 +41,28 @@ bool EmojiLabel::init(std::string_view text, float fontSize, engine::Color4B col
 void EmojiLabel::renderText(std::string_view text, float fontSize) {
     // Built left to right: what lies before a mark has no "{" left, so this is the
     // same as replacing the first mark again and again from the start.
-    renderedText_.clear();
-    renderedText_.reserve(text.size());
-    int letterIndex = 0; // characters of renderedText_ so far
+    std::string rendered;
+    rendered.reserve(text.size());
+    int letterIndex = 0; // characters of `rendered` so far
     std::size_t from = 0;
     for (;;) {
         std::size_t open = text.find('{', from);
         std::size_t close = open == std::string_view::npos ? open : text.find('}', open + 1);
         if (close == std::string_view::npos) {
             // No mark left; an unclosed brace is shown as written.
-            renderedText_.append(text.substr(from));
+            rendered.append(text.substr(from));
             break;
         }
         // '{' is ASCII, so it never splits a multi-byte sequence of the prefix.
         std::string_view before = text.substr(from, open - from);
         letterIndex += static_cast<int>(engine::decodeUtf8(before).size());
-        renderedText_.append(before);
+        rendered.append(before);
         picturePositions_[letterIndex] = std::string(text.substr(open + 1, close - open - 1));
-        renderedText_.append(PLACEHOLDER);
+        rendered.append(PLACEHOLDER);
         letterIndex += 1;
         from = close + 1;
     }
-    setString(renderedText_);
+    setString(rendered);
     if (picturePositions_.empty()) {
         return; // nothing to place later
     }
@@ -73,7 +73,7 @@ void EmojiLabel::renderText(std::string_view text, float fontSize) {
         }
         letter->setVisible(false);
     }
-    scheduleOnce(renderedText_, PICTURE_DELAY, [this, fontSize] { placePictures(fontSize); });
+    scheduleOnce(string(), PICTURE_DELAY, [this, fontSize] { placePictures(fontSize); });
 }
 
 void EmojiLabel::placePictures(float fontSize) {

@@ -34,7 +34,8 @@ public:
 
     // Letter index of each placeholder and the picture name it stands for.
     const std::map<int, std::string>& picturePositions() const { return picturePositions_; }
-    const std::string& renderedText() const { return renderedText_; }
+    // The text as laid out: each mark replaced by its placeholder.
+    const std::string& renderedText() const { return string(); }
 
     // Replaces the marks, lays the text out, hides the placeholders and schedules
     // the pictures. Called once, by init.
@@ -45,5 +46,4 @@ private:
     void placePictures(float fontSize);
 
     std::map<int, std::string> picturePositions_;
-    std::string renderedText_;
 };
