@@ -247,6 +247,45 @@ void overCoveredPixels(uint32_t* row, int offset, const uint16_t* columns, const
     }
 }
 
+void alphaOverMaskRow(uint8_t* dst, const uint32_t* src, int count) {
+    int i = 0;
+#if VELMORA_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    // Sixteen alphas as bytes over sixteen coverage bytes; where nothing was
+    // there yet, as between glyphs that do not touch, the result is the alpha.
+    auto over16 = [&](__m128i a, __m128i d) {
+        __m128i lo =
+            mul255x8(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, _mm_unpacklo_epi8(a, zero)));
+        __m128i hi =
+            mul255x8(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, _mm_unpackhi_epi8(a, zero)));
+        return _mm_add_epi8(a, _mm_packus_epi16(lo, hi));
+    };
+    auto alphas = [&](const uint32_t* p, int groups) {
+        __m128i r[4] = {zero, zero, zero, zero};
+        for (int k = 0; k < groups; ++k) {
+            r[k] = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)), 24);
+        }
+        return _mm_packus_epi16(_mm_packs_epi32(r[0], r[1]), _mm_packs_epi32(r[2], r[3]));
+    };
+    for (; i + 16 <= count; i += 16) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), over16(alphas(src + i, 4), d));
+    }
+    for (; i + 4 <= count; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, dst + i, 4);
+        four = static_cast<uint32_t>(_mm_cvtsi128_si32(
+            over16(alphas(src + i, 1), _mm_cvtsi32_si128(static_cast<int>(four)))));
+        std::memcpy(dst + i, &four, 4);
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t a = pixel::alpha(src[i]);
+        dst[i] = static_cast<uint8_t>(a + pixel::mul255(dst[i], 255 - a));
+    }
+}
+
 void overRow(uint32_t* dst, const uint32_t* src, int count) {
     int i = 0;
 #if VELMORA_SSE2

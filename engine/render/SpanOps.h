@@ -29,6 +29,9 @@ void fillRuns(uint32_t* row, int offset, const CoverageRun* runs, int count, uin
 // pixels of a mask row, four at a time whatever their distance.
 void overCoveredPixels(uint32_t* row, int offset, const uint16_t* columns, const uint8_t* coverage,
                        int count, uint32_t color);
+// Coverage over coverage: dst = alpha(src) + dst x (1 - alpha(src)), for
+// composing pictures' alpha into a one-byte-a-pixel mask row.
+void alphaOverMaskRow(uint8_t* dst, const uint32_t* src, int count);
 // dst = (src x tint) over dst, tint a premultiplied colour multiplied channel-wise.
 void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint);
 // One source row resampled: out[k] = row[start[k]] and row[start[k] + 1] mixed

@@ -3,6 +3,7 @@
 #include "engine/text/TextImage.h"
 
 #include "engine/render/Pixel.h"
+#include "engine/render/SpanOps.h"
 
 #include <algorithm>
 #include <climits>
@@ -49,12 +50,8 @@ TextImage composeText(const TextLayout& layout,
     out.mask = AlphaMask(x1 - x0, y1 - y0);
     for (const Place& p : places) {
         for (int row = 0; row < p.image->height(); ++row) {
-            uint8_t* dst = out.mask.row(p.y - y0 + row) + (p.x - x0);
-            const uint32_t* src = p.image->row(row);
-            for (int i = 0; i < p.image->width(); ++i) {
-                uint32_t a = pixel::alpha(src[i]);
-                dst[i] = static_cast<uint8_t>(a + pixel::mul255(dst[i], 255 - a));
-            }
+            span::alphaOverMaskRow(out.mask.row(p.y - y0 + row) + (p.x - x0), p.image->row(row),
+                                   p.image->width());
         }
     }
     return out;

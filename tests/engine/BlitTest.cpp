@@ -3,6 +3,7 @@
 #include "engine/render/CoverageRuns.h"
 #include "engine/render/Pixel.h"
 #include "engine/render/Raster.h"
+#include "engine/render/SpanOps.h"
 #include "engine/text/TextImage.h"
 #include "tests/engine/RenderReference.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 using namespace engine;
 
@@ -235,6 +237,26 @@ TEST(Blit, MaskDrawMatchesTheReferenceAtEveryWidthAndCoverage) {
                 }
             }
         }
+    }
+}
+
+TEST(Blit, GlyphAlphaComposesOverCoverageExactly) {
+    // Widths around the four- and sixteen-pixel steps; coverage already there
+    // (glyphs that touch) and none (glyphs apart), every alpha on the way.
+    for (int width : {1, 3, 4, 5, 15, 16, 17, 21, 36}) {
+        SCOPED_TRACE(width);
+        std::vector<uint32_t> glyph(static_cast<size_t>(width));
+        std::vector<uint8_t> composed(static_cast<size_t>(width)), expected(glyph.size());
+        for (int x = 0; x < width; ++x) {
+            auto a = static_cast<uint32_t>((x * 53 + 7) % 256);
+            glyph[static_cast<size_t>(x)] = pixel::pack(a, a, a, a);
+            composed[static_cast<size_t>(x)] =
+                static_cast<uint8_t>(x % 3 == 0 ? 0 : (x * 29) % 256);
+            expected[static_cast<size_t>(x)] =
+                static_cast<uint8_t>(a + pixel::mul255(composed[static_cast<size_t>(x)], 255 - a));
+        }
+        span::alphaOverMaskRow(composed.data(), glyph.data(), width);
+        EXPECT_EQ(composed, expected);
     }
 }
 
