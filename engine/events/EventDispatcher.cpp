@@ -231,12 +231,11 @@ void EventDispatcher::dispatchTouchBegan(Vec2 worldLocation) {
     touch_ = Touch{worldLocation, worldLocation, worldLocation};
     touchActive_ = true;
     for (const auto& l : ordered(EventListener::Type::Touch)) {
-        Ref<TouchListener> listener(static_cast<TouchListener*>(l.get()));
-        if (!hears(*listener) || !listener->onTouchBegan) {
+        Ref<TouchReceiver> listener(static_cast<TouchReceiver*>(l.get()));
+        if (!hears(*listener) || !listener->hearsBegan()) {
             continue;
         }
-        auto began = listener->onTouchBegan;
-        if (began(touch_)) {
+        if (listener->touchBegan(touch_)) {
             claimers_.push_back(listener);
             if (listener->swallowTouches) {
                 break;
@@ -255,7 +254,7 @@ void EventDispatcher::dispatchClaimed(Phase phase, Vec2 worldLocation) {
     touch_.previousLocation = touch_.location;
     touch_.location = worldLocation;
     const bool finished = phase != Phase::Moved;
-    std::vector<Ref<TouchListener>> claimers = finished ? std::move(claimers_) : claimers_;
+    std::vector<Ref<TouchReceiver>> claimers = finished ? std::move(claimers_) : claimers_;
     if (finished) {
         claimers_.clear();
         touchActive_ = false;
@@ -269,11 +268,12 @@ void EventDispatcher::dispatchClaimed(Phase phase, Vec2 worldLocation) {
         if (!hears(*listener)) {
             continue;
         }
-        auto handler = phase == Phase::Moved   ? listener->onTouchMoved
-                       : phase == Phase::Ended ? listener->onTouchEnded
-                                               : listener->onTouchCancelled;
-        if (handler) {
-            handler(touch);
+        if (phase == Phase::Moved) {
+            listener->touchMoved(touch);
+        } else if (phase == Phase::Ended) {
+            listener->touchEnded(touch);
+        } else {
+            listener->touchCancelled(touch);
         }
     }
 }

@@ -74,7 +74,7 @@ private:
 
     Touch touch_;
     bool touchActive_ = false;
-    std::vector<Ref<TouchListener>> claimers_;
+    std::vector<Ref<TouchReceiver>> claimers_;
 };
 
 } // namespace engine

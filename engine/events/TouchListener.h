@@ -1,26 +1,40 @@
-// Single-touch listener. Began returns whether the listener claims the touch;
-// moved, ended and cancelled reach only the claimers. A swallowing claimer
-// stops the walk, so no later listener hears the touch.
+// Single-touch listener whose handlers are functions; any of them may be left
+// empty. A handler may replace or drop the listener's handlers, itself included:
+// each is called through a copy.
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
+#include "engine/events/TouchReceiver.h"
 
 #include <functional>
 
 namespace engine {
 
-class TouchListener : public EventListener {
+class TouchListener : public TouchReceiver {
 public:
-    TouchListener() : EventListener(Type::Touch) {}
     static Ref<TouchListener> create() { return makeRef<TouchListener>(); }
+
+    bool touchBegan(const Touch& touch) override {
+        auto handler = onTouchBegan;
+        return handler && handler(touch);
+    }
+    void touchMoved(const Touch& touch) override { call(onTouchMoved, touch); }
+    void touchEnded(const Touch& touch) override { call(onTouchEnded, touch); }
+    void touchCancelled(const Touch& touch) override { call(onTouchCancelled, touch); }
+    bool hearsBegan() const override { return static_cast<bool>(onTouchBegan); }
 
     std::function<bool(const Touch&)> onTouchBegan;
     std::function<void(const Touch&)> onTouchMoved;
     std::function<void(const Touch&)> onTouchEnded;
     std::function<void(const Touch&)> onTouchCancelled;
-    bool swallowTouches = false;
+
+private:
+    static void call(const std::function<void(const Touch&)>& phase, const Touch& touch) {
+        if (auto handler = phase) {
+            handler(touch);
+        }
+    }
 };
 
 } // namespace engine

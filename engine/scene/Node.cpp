@@ -167,9 +167,24 @@ Node* Node::childByTag(int tag) const {
     return nullptr;
 }
 
+const std::string& Node::name() const {
+    static const std::string unnamed;
+    return name_ ? *name_ : unnamed;
+}
+
+void Node::setName(std::string_view name) {
+    if (name.empty()) {
+        name_.reset();
+    } else if (name_) {
+        *name_ = name;
+    } else {
+        name_ = std::make_unique<std::string>(name);
+    }
+}
+
 Node* Node::childByName(std::string_view name) const {
     for (const auto& child : children_) {
-        if (child->name_ == name) {
+        if (child->name() == name) {
             return child.get();
         }
     }

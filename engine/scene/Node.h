@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,8 +113,8 @@ public:
     // ---- Identity and order
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
-    const std::string& name() const { return name_; }
-    void setName(std::string_view name) { name_ = name; }
+    const std::string& name() const;
+    void setName(std::string_view name);
     int localZOrder() const { return localZOrder_; }
     void setLocalZOrder(int z);
 
@@ -198,7 +199,9 @@ private:
     bool usedTimers_ = false;
     bool usedActions_ = false;
     bool usedListeners_ = false;
-    std::string name_;
+    // Few nodes are named, and a chat holds thousands that are not: the name is
+    // kept apart, null while empty.
+    std::unique_ptr<std::string> name_;
 };
 
 } // namespace engine

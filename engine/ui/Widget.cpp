@@ -6,6 +6,21 @@
 
 namespace engine {
 
+// The widget's own phases, called straight: one small receiver per touchable
+// widget, of which a chat holds thousands.
+class Widget::Receiver final : public TouchReceiver {
+public:
+    // The receiver dies with the widget (destructor, cleanup), so the widget outlives it.
+    explicit Receiver(Widget& widget) : widget_(widget) {}
+    bool touchBegan(const Touch& t) override { return widget_.handleTouchBegan(t); }
+    void touchMoved(const Touch& t) override { widget_.handleTouchMoved(t); }
+    void touchEnded(const Touch& t) override { widget_.handleTouchEnded(t); }
+    void touchCancelled(const Touch& t) override { widget_.handleTouchCancelled(t); }
+
+private:
+    Widget& widget_;
+};
+
 Widget::Widget() {
     setAnchorPoint({0.5f, 0.5f});
 }
@@ -71,13 +86,8 @@ void Widget::registerListener() {
     if (listener_ && listener_->isRegistered()) {
         return;
     }
-    listener_ = TouchListener::create();
+    listener_ = makeRef<Receiver>(*this);
     listener_->swallowTouches = swallowTouches_;
-    // The listener dies with the widget (destructor, cleanup), so `this` is safe.
-    listener_->onTouchBegan = [this](const Touch& t) { return handleTouchBegan(t); };
-    listener_->onTouchMoved = [this](const Touch& t) { handleTouchMoved(t); };
-    listener_->onTouchEnded = [this](const Touch& t) { handleTouchEnded(t); };
-    listener_->onTouchCancelled = [this](const Touch& t) { handleTouchCancelled(t); };
     Director::instance().eventDispatcher().addListener(listener_, this);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/WeakRef.h"
 #include "engine/events/Touch.h"
-#include "engine/events/TouchListener.h"
+#include "engine/events/TouchReceiver.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/TouchPhase.h"
 
@@ -69,10 +69,11 @@ protected:
     void setPressPositions(TouchPhase phase, Vec2 location);
 
 private:
+    class Receiver;
     void registerListener();
     Widget* sharingAncestor() const;
 
-    Ref<TouchListener> listener_;
+    Ref<TouchReceiver> listener_;
     TouchCallback touchCallback_;
     ClickCallback clickCallback_;
     WeakRef<Widget> sharer_;
