@@ -222,7 +222,6 @@ void Node::setLocalZOrder(int z) {
 // ---- Geometry
 
 void Node::markTransformDirty() {
-    transformDirty_ = true;
     noteGeometryChanged();
     markFrameDirty();
 }
@@ -258,10 +257,9 @@ void Node::setPositionRefersToAnchor(bool refers) {
     markTransformDirty();
 }
 
+// Worked out on every call rather than cached: a dozen multiplications, against
+// 24 bytes in each of the thousands of nodes a chat holds.
 AffineTransform Node::nodeToParentTransform() const {
-    if (!transformDirty_) {
-        return localTransform_;
-    }
     const float ax = anchor_.x * contentSize_.width;
     const float ay = anchor_.y * contentSize_.height;
     float cosine = 1;
@@ -282,8 +280,6 @@ AffineTransform Node::nodeToParentTransform() const {
     const float baseY = position_.y + (positionRefersToAnchor_ ? 0 : ay);
     t.tx = baseX - (t.a * ax + t.c * ay);
     t.ty = baseY - (t.b * ax + t.d * ay);
-    localTransform_ = t;
-    transformDirty_ = false;
     return t;
 }
 

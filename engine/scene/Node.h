@@ -185,7 +185,6 @@ private:
     int localZOrder_ = 0;
     int tag_ = -1;
     uint32_t childrenRevision_ = 0;
-    mutable AffineTransform localTransform_;
     Color3B color_;
     uint8_t opacity_ = 255;
     bool visible_ = true;
@@ -193,7 +192,6 @@ private:
     bool positionRefersToAnchor_ = true;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
-    mutable bool transformDirty_ = true;
     // Set once the node has ever had timers, actions or listeners, so that
     // tearing down a plain node skips the registry look-ups.
     bool usedTimers_ = false;

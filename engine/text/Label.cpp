@@ -232,7 +232,8 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
     };
     const CoverageRuns* mask = composedId_ != 0 ? cache.findMask(maskKey()) : nullptr;
     if (!mask) {
-        TextImage text = composeText(layout_, [this](size_t glyph) { return glyphHidden(glyph); });
+        TextImage text =
+            composeText(layout_, *font_, [this](size_t glyph) { return glyphHidden(glyph); });
         if (text.mask.empty()) {
             return; // every letter hidden
         }
@@ -280,12 +281,13 @@ void Label::drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawCon
     const float top = textTop();
     for (size_t i = 0; i < layout_.glyphs.size(); ++i) {
         const PlacedGlyph& placed = layout_.glyphs[i];
-        const Image& image = placed.glyph->image;
+        const Glyph& glyph = font_->glyph(placed.glyph);
+        const Image& image = glyph.image;
         if (image.empty() || glyphHidden(i)) {
             continue;
         }
-        float x = left + (placed.penX + static_cast<float>(placed.glyph->left)) * unit;
-        float y = top - (placed.baseline - static_cast<float>(placed.glyph->top)) * unit;
+        float x = left + (placed.penX + static_cast<float>(glyph.left)) * unit;
+        float y = top - (layout_.baseline(i) - static_cast<float>(glyph.top)) * unit;
         float w = static_cast<float>(image.width()) * unit;
         float h = static_cast<float>(image.height()) * unit;
         renderer.drawImage(context.nodeToWorld, image, image.bounds(), Rect(x, y - h, w, h), style);

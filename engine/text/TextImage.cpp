@@ -20,21 +20,22 @@ struct Place {
 
 } // namespace
 
-TextImage composeText(const TextLayout& layout,
+TextImage composeText(const TextLayout& layout, Font& font,
                       const std::function<bool(std::size_t glyph)>& hidden) {
     std::vector<Place> places;
     places.reserve(layout.glyphs.size());
     int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
     for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
         const PlacedGlyph& placed = layout.glyphs[i];
-        const Image& image = placed.glyph->image;
+        const Glyph& glyph = font.glyph(placed.glyph);
+        const Image& image = glyph.image;
         if (image.empty() || (hidden && hidden(i))) {
             continue;
         }
         // The pen is rounded once per glyph: letters keep their spacing
         // wherever the label stands.
-        int x = static_cast<int>(std::lround(placed.penX)) + placed.glyph->left;
-        int y = static_cast<int>(std::lround(placed.baseline)) - placed.glyph->top;
+        int x = static_cast<int>(std::lround(placed.penX)) + glyph.left;
+        int y = static_cast<int>(std::lround(layout.baseline(i))) - glyph.top;
         places.push_back({&image, x, y});
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);

@@ -158,6 +158,7 @@ TextLayout layoutText(Font& font, std::u32string_view text, float maxWidth,
                       TextHAlignment alignment) {
     TextLayout layout;
     layout.lineHeight = font.lineHeight();
+    layout.ascender = font.ascender();
     layout.letterCount = static_cast<int>(text.size());
     if (text.empty()) {
         return layout;
@@ -171,10 +172,28 @@ TextLayout layoutText(Font& font, std::u32string_view text, float maxWidth,
     forEachDrawnGlyph(broken, [&](const ShapedGlyph&, size_t, float) { ++count; });
     layout.glyphs.reserve(count);
     forEachDrawnGlyph(broken, [&](const ShapedGlyph& g, size_t c, float penX) {
-        float baseline = broken.charLine[c] * layout.lineHeight + font.ascender() - g.offsetY;
-        layout.glyphs.push_back({&font.glyph(g.glyph), penX, baseline});
+        font.glyph(g.glyph); // rasterised now rather than at the first draw
+        int line = broken.charLine[c];
+        if (g.offsetY != 0 || line > UINT16_MAX) {
+            float baseline = line * layout.lineHeight + layout.ascender - g.offsetY;
+            layout.shifted.push_back({static_cast<uint32_t>(layout.glyphs.size()), baseline});
+        }
+        layout.glyphs.push_back({penX, static_cast<uint16_t>(g.glyph),
+                                 static_cast<uint16_t>(std::min(line, int{UINT16_MAX}))});
     });
     return layout;
+}
+
+float TextLayout::baseline(std::size_t glyph) const {
+    if (!shifted.empty()) {
+        auto found = std::lower_bound(
+            shifted.begin(), shifted.end(), glyph,
+            [](const ShiftedGlyph& s, std::size_t index) { return s.index < index; });
+        if (found != shifted.end() && found->index == glyph) {
+            return found->baseline;
+        }
+    }
+    return glyphs[glyph].line * lineHeight + ascender;
 }
 
 LetterLayout layoutLetters(const Font& font, std::u32string_view text, float maxWidth,

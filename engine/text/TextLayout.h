@@ -17,10 +17,17 @@ namespace engine {
 enum class TextHAlignment : uint8_t { Left, Center, Right };
 enum class TextVAlignment : uint8_t { Top, Center, Bottom };
 
-// 16 bytes: a layout keeps one per glyph for as long as its label lives.
+// 8 bytes: a layout keeps one per glyph for as long as its label lives. The
+// glyph sits on its line's baseline, unless shaping moved it up or down (those
+// few are listed in TextLayout::shifted).
 struct PlacedGlyph {
-    const Glyph* glyph = nullptr; // owned by the font's cache
     float penX = 0;
+    uint16_t glyph = 0; // the font's glyph id; a TrueType face has at most 65,535
+    uint16_t line = 0;
+};
+
+struct ShiftedGlyph {
+    uint32_t index = 0; // in TextLayout::glyphs
     float baseline = 0;
 };
 
@@ -33,11 +40,15 @@ struct LetterPlace {
 
 struct TextLayout {
     std::vector<PlacedGlyph> glyphs;
-    float width = 0;  // the widest line
-    float height = 0; // lines x line height
+    std::vector<ShiftedGlyph> shifted; // by index; also lines past 65,535
+    float width = 0;                   // the widest line
+    float height = 0;                  // lines x line height
     int lineCount = 0;
     int letterCount = 0; // characters, line breaks included
     float lineHeight = 0;
+    float ascender = 0;
+
+    float baseline(std::size_t glyph) const;
 };
 
 struct LetterLayout {
@@ -46,7 +57,8 @@ struct LetterLayout {
 };
 
 // `maxWidth` of 0 or less means no wrapping. Looks every glyph up in the font's
-// cache, rasterising the ones it has not seen.
+// cache, rasterising the ones it has not seen; the glyphs are drawn from that
+// font (Font::glyph) by their ids.
 TextLayout layoutText(Font& font, std::u32string_view text, float maxWidth,
                       TextHAlignment alignment);
 // The letters of the layout layoutText makes from the same arguments; shapes
