@@ -21,6 +21,18 @@ void Image::reset(int width, int height, uint32_t fill) {
     pixels_.assign(static_cast<size_t>(width_) * height_, fill);
 }
 
+void Image::resizeForOverwrite(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    size_t count = static_cast<size_t>(width_) * height_;
+    if (count != pixels_.size()) {
+        // Let go of the old buffer first: resize() alone would copy the old
+        // pixels into the new one and hold both at once.
+        pixels_ = Pixels();
+        pixels_.resize(count);
+    }
+}
+
 Image Image::flippedVertically() const {
     Image out(width_, height_);
     for (int y = 0; y < height_; ++y) {

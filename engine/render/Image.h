@@ -2,6 +2,8 @@
 // bitmaps, render-target textures and the frame buffer are all Images.
 #pragma once
 
+#include "engine/render/PixelAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,6 +31,10 @@ struct IntRect {
 
 class Image {
 public:
+    // Words r, g, b, a from the low byte: on a little-endian machine the bytes
+    // lie in memory in the order libpng reads and writes RGBA.
+    using Pixels = std::vector<uint32_t, PixelAllocator<uint32_t>>;
+
     Image() = default;
     Image(int width, int height, uint32_t fill = 0);
 
@@ -41,19 +47,23 @@ public:
     const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
     uint32_t pixel(int x, int y) const { return row(y)[x]; }
     void setPixel(int x, int y, uint32_t value) { row(y)[x] = value; }
-    std::vector<uint32_t>& pixels() { return pixels_; }
-    const std::vector<uint32_t>& pixels() const { return pixels_; }
+    Pixels& pixels() { return pixels_; }
+    const Pixels& pixels() const { return pixels_; }
 
     void fill(uint32_t value);
     // Same size, new contents; keeps the allocation when the size is unchanged.
     void reset(int width, int height, uint32_t fill = 0);
+    // New size with the pixels left unwritten, for a caller that writes every
+    // one of them next (a decoder); no pass over memory that is about to be
+    // overwritten.
+    void resizeForOverwrite(int width, int height);
     // Rows in reverse order: how a GPU-style render target hands its texture over.
     Image flippedVertically() const;
 
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint32_t> pixels_;
+    Pixels pixels_;
 };
 
 } // namespace engine

@@ -1,0 +1,66 @@
+// SSE2 where the machine has it (every x86-64 does), four pixels at a time with
+// the same rounding as pixel::mul255, so either path gives identical bits.
+// Pictures are mostly opaque, and an opaque pixel is its own premultiplied
+// value: runs of them are only read, never written.
+#include "engine/render/Premultiply.h"
+
+#include "engine/render/Pixel.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+void premultiplyScalar(uint32_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p = pixels[i];
+        uint32_t a = pixel::alpha(p);
+        if (a != 255) {
+            pixels[i] =
+                pixel::pack(pixel::mul255(pixel::red(p), a), pixel::mul255(pixel::green(p), a),
+                            pixel::mul255(pixel::blue(p), a), a);
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// Two pixels as eight 16-bit lanes, each channel times its pixel's alpha / 255.
+// The alpha lane is multiplied by 255, which gives it back unchanged. In 16 bits
+// x * a + 128 is at most 65153 and t + (t >> 8) at most 65407, so nothing wraps.
+inline __m128i premultiplyTwo(__m128i lanes, __m128i alphaLane255, __m128i half) {
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(3, 3, 3, 3)),
+                                        _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i factor = _mm_or_si128(alpha, alphaLane255);
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(lanes, factor), half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
+
+} // namespace
+
+void premultiplyInPlace(uint32_t* pixels, size_t count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi8(-1);
+    const __m128i alphaLane255 = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i half = _mm_set1_epi16(128);
+    for (; i + 4 <= count; i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(pixels + i);
+        __m128i four = _mm_loadu_si128(at);
+        // Bytes 3, 7, 11 and 15 are the alphas; all 255 means nothing changes.
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(four, ones)) & 0x8888) == 0x8888) {
+            continue;
+        }
+        __m128i low = premultiplyTwo(_mm_unpacklo_epi8(four, zero), alphaLane255, half);
+        __m128i high = premultiplyTwo(_mm_unpackhi_epi8(four, zero), alphaLane255, half);
+        _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+    }
+#endif
+    premultiplyScalar(pixels + i, count - i);
+}
+
+} // namespace engine
