@@ -23,6 +23,7 @@ import emoji  # noqa: E402
 import frames  # noqa: E402
 import mockups  # noqa: E402
 import pictures  # noqa: E402
+import pngfile  # noqa: E402
 import readme  # noqa: E402
 import sheets  # noqa: E402
 import sounds  # noqa: E402
@@ -45,7 +46,7 @@ PICTURE_PX = 480  # scaled to the mask's width anyway
 
 def save(image, path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    image.save(path, optimize=True)
+    pngfile.write(image, path)
 
 
 def make_sheets(rendered):
