@@ -67,6 +67,14 @@ std::variant<std::unique_ptr<CountStore>, std::string> CountStore::open(const Op
         return std::string("cannot read the vote log of ") + options.path + ": " +
                sqlite3_errmsg(db);
     }
+    WalCheckpointer::Options checkpoints = options.checkpoints;
+    checkpoints.path = options.path;
+    auto checkpointer = WalCheckpointer::open(checkpoints);
+    if (auto* error = std::get_if<std::string>(&checkpointer)) {
+        return *error;
+    }
+    store->checkpointer_ = std::move(std::get<std::unique_ptr<WalCheckpointer>>(checkpointer));
+    store->checkpointer_->attach(db);
     store->writer_ = std::thread([raw = store.get()] { raw->writerLoop(); });
     return store;
 }
@@ -88,6 +96,9 @@ CountStore::~CountStore() {
         writer_.join();
         fold();
     }
+    // Closed first, so the writer's connection is the last one and its close
+    // checkpoints and removes the log.
+    checkpointer_.reset();
     sql_ = CountStatements();
     sqlite3_close(db_);
 }
@@ -160,6 +171,7 @@ void CountStore::writerLoop() {
         if (logRows_ >= options_.foldRows) {
             fold();
         }
+        checkpointer_->restartIfLarge(db_);
     }
 }
 

@@ -1,10 +1,12 @@
 // The reaction counts in one SQLite file (WAL, synchronous=FULL). One writer thread
 // commits queued votes in groups; a caller is released only after its group is durable.
+// A WalCheckpointer copies the log into the file beside it.
 #pragma once
 
 #include "services/reactions/CountStatements.h"
 #include "services/reactions/StoryCache.h"
 #include "services/reactions/VoteRequest.h"
+#include "services/reactions/WalCheckpointer.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -38,6 +40,8 @@ public:
         // or after `foldWhenIdle` without votes.
         std::size_t foldRows = 500000;
         std::chrono::milliseconds foldWhenIdle{1000};
+        // Its path is the store's; checkpoints run off the writer thread.
+        WalCheckpointer::Options checkpoints{};
     };
 
     // Opens or creates the database; the error text says what failed.
@@ -83,6 +87,7 @@ private:
     Options options_;
     CountStatements sql_;
     StoryCache cache_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
     // Writer thread only: the sum of vote_log per line, and its row count.
     Deltas logged_;
     std::size_t logRows_ = 0;
