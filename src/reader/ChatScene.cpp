@@ -174,6 +174,7 @@ float ChatScene::baseline() const {
 
 void ChatScene::onEnter() {
     VelLayer::onEnter();
+    holdTapsWhileRestoring();
 }
 
 void ChatScene::onExit() {

@@ -158,6 +158,8 @@ private:
     void autoChatStep();
     void chatViewTouched(engine::TouchPhase phase);
     void chatViewClicked();
+    void holdTapsWhileRestoring();
+    void takeInputHeldForRestore();
     void touchHoldFired();
     void afterReveal();
     void storeProgressPercent();
@@ -224,6 +226,10 @@ private:
     // From a restore's request until its answer: nothing may be added meanwhile,
     // or the rebuilt column would come after it.
     bool restorePending = false;
+    // A tap on the chat, and a press of play, while the chat was being rebuilt
+    // (a reader's first frame is such a time), acted on once it is done.
+    bool tapAfterRestore = false;
+    bool playAfterRestore = false;
 
     // Reactions (ChatSceneReactions.cpp) and the share tab (ChatSceneShare.cpp).
     void emojiChosen(int lineValue, int emoji);

@@ -1,8 +1,10 @@
 // Playback: taps on the chat advance one node behind timed waits, automatic play
-// paces itself by message length, and the two-answer prompt switches files.
+// paces itself by message length, the two-answer prompt switches files, and taps
+// and play presses that come while the chat is rebuilt wait for it.
 #include "src/reader/ChatScene.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/scene/Director.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"
 #include "src/widgets/EmojiLabel.h"
@@ -70,9 +72,57 @@ void ChatScene::chatViewTouched(engine::TouchPhase phase) {
 void ChatScene::chatViewClicked() {
     // A drag that scrolled the chat never advances the story.
     float scrolled = std::fabs(std::fabs(chatScrollView->verticalOffset()) - touchStartOffset);
-    if (tapReady && !choicePanel && !autoPlaying && touchMoves <= TAP_MAX_MOVES &&
-        scrolled < TAP_MAX_SCROLL) {
+    if (touchMoves > TAP_MAX_MOVES || scrolled >= TAP_MAX_SCROLL) {
+        return;
+    }
+    if (restorePending) {
+        // Which node comes next is known only once the rebuild is done.
+        tapAfterRestore = true;
+        return;
+    }
+    if (tapReady && !choicePanel && !autoPlaying) {
         handleTap();
+    }
+}
+
+void ChatScene::holdTapsWhileRestoring() {
+    // The chat view is hidden until the save-file check answers, which is never
+    // before the frame after the reader was entered, so a tap on its place stood
+    // for nothing; this stands in for the view meanwhile. Bound to the layer,
+    // which is drawn below all its children, it hears only what no control took.
+    auto standIn = engine::TouchListener::create();
+    standIn->swallowTouches = true;
+    standIn->onTouchBegan = [this](const engine::Touch& touch) {
+        if (!restorePending || !chatScrollView->worldBoundingBox().containsPoint(touch.location)) {
+            return false;
+        }
+        chatViewTouched(engine::TouchPhase::Began);
+        return true;
+    };
+    standIn->onTouchMoved = [this](const engine::Touch&) {
+        chatViewTouched(engine::TouchPhase::Moved);
+    };
+    standIn->onTouchEnded = [this](const engine::Touch& touch) {
+        if (chatScrollView->worldBoundingBox().containsPoint(touch.location)) {
+            chatViewClicked();
+        }
+    };
+    engine::Director::instance().eventDispatcher().addListener(standIn, this);
+}
+
+void ChatScene::takeInputHeldForRestore() {
+    if (restorePending) {
+        return;
+    }
+    if (tapAfterRestore) {
+        tapAfterRestore = false;
+        if (tapReady && !choicePanel && !autoPlaying) {
+            handleTap();
+        }
+    }
+    if (playAfterRestore) {
+        playAfterRestore = false;
+        toggleAutoPlay();
     }
 }
 
@@ -109,6 +159,11 @@ void ChatScene::toggleAutoPlay() {
     }
     if (autoPlaying) {
         pauseAutoChat();
+        return;
+    }
+    if (restorePending) {
+        // Play starts from the node the rebuild ends on; a second press takes it back.
+        playAfterRestore = !playAfterRestore;
         return;
     }
     if (emojiPicker) {

@@ -78,6 +78,7 @@ void ChatScene::restoreChats() {
             if (generation == restoreGeneration) {
                 restorePending = false;
                 savedFileChecked(exists);
+                takeInputHeldForRestore();
             }
         }));
 }

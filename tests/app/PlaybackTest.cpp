@@ -262,3 +262,49 @@ TEST_F(PlaybackTest, AutomaticPlayAddsNothingWhileTheChatIsRebuilt) {
     ASSERT_EQ(chat->getChatWidgets().size(), 1u);
     EXPECT_EQ(chat->getChatWidgets()[0]->tag(), 1);
 }
+
+TEST_F(PlaybackTest, InputWhileTheChatIsRebuiltIsActedOnOnceItIsBack) {
+    tapAndWait();
+    tapAndWait();
+    settle(); // saved at node 1
+    struct Case {
+        const char* what;
+        bool play;
+    };
+    for (Case c : {Case{"tap", false}, Case{"play", true}}) {
+        // The save-file check of the text-size switch is held up behind a slow
+        // job, as the first check of a reader just entered always is.
+        std::atomic<bool> release{false};
+        engine::FileWorker::instance().run(
+            [&release] {
+                while (!release) {
+                    std::this_thread::yield();
+                }
+            },
+            {});
+        int before = chat->getNodeIndex();
+        tapAt(centreOf(*chat->getTextSizeButton()));
+        if (c.play) {
+            tapAt(centreOf(*chat->getAutoPlayButton()));
+        } else {
+            tapChat();
+        }
+        advance(0.5);
+        EXPECT_TRUE(chat->getChatWidgets().empty()) << c.what;
+        EXPECT_EQ(chat->getNodeIndex(), before) << c.what;
+        release = true;
+        settle();
+        EXPECT_EQ(chat->getNodeIndex(), before + 1) << c.what;
+        EXPECT_EQ(chat->isAutoPlaying(), c.play) << c.what;
+        if (c.play) {
+            tapAt(centreOf(*chat->getAutoPlayButton())); // pause
+        }
+        advance(2);
+        EXPECT_EQ(chat->getChatWidgets().size(), std::size_t(before + 2)) << c.what;
+        // Held once only: the next tap reads the next node.
+        tapChat();
+        EXPECT_EQ(chat->getNodeIndex(), before + 2) << c.what;
+        advance(2);
+        settle();
+    }
+}

@@ -21,8 +21,6 @@ protected:
         for (int i = 0; i < 20; ++i) {
             send("wait 0.5");
             if (std::string(dump()["scene"].GetString()) != "SplashScene") {
-                // The reader takes input from the frame after it entered.
-                send("wait 0.1");
                 return;
             }
         }
@@ -104,6 +102,28 @@ TEST_F(ReaderE2eTest, FirstTapsRevealMessagesAndSaveThePath) {
                  std::string(entry["call"].GetString()) == "play";
     }
     EXPECT_GE(plays, 3);
+}
+
+TEST_F(ReaderE2eTest, ATapInTheFrameTheReaderEntersIsRead) {
+    // The reader's save-file check has not answered yet in that frame.
+    std::vector<std::string> args = baseArgs();
+    args.insert(args.end(), {"--script", "-"});
+    app = std::make_unique<VelmoraProcess>(args);
+    send("wait 3.5");
+    bool entered = false;
+    for (int i = 0; i < 120 && !entered; ++i) {
+        send("wait 0.0167"); // one frame
+        entered = std::string(dump()["scene"].GetString()) == "ChatScene";
+    }
+    ASSERT_TRUE(entered);
+    send(CHAT_TAP);
+    send("wait 1");
+    auto doc = dump();
+    const JsonNode* column = findNode(doc["root"], withClass("ChatColumn"));
+    ASSERT_NE(column, nullptr);
+    ASSERT_TRUE(column->HasMember("children"));
+    EXPECT_EQ((*column)["children"].Size(), 1u);
+    EXPECT_EQ(quit(), 0);
 }
 
 TEST_F(ReaderE2eTest, AnsweredBranchContinuesAndReopensWhereItWas) {
