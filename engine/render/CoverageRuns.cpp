@@ -122,8 +122,10 @@ CoverageRuns::CoverageRuns(const AlphaMask& mask) {
         // Begins and ends alternate, as a run's two columns do.
         const std::size_t runCount = runs_.size();
         runs_.resize(runCount + static_cast<std::size_t>(found.toggles) / 2);
-        std::memcpy(runs_.data() + runCount, toggles.data(),
-                    static_cast<std::size_t>(found.toggles) * sizeof(uint16_t));
+        if (found.toggles > 0) { // an empty vector's data() may be null
+            std::memcpy(runs_.data() + runCount, toggles.data(),
+                        static_cast<std::size_t>(found.toggles) * sizeof(uint16_t));
+        }
         // The short runs first, then the long ones, each kind left to right.
         longRuns.clear();
         std::size_t shortEnd = runCount;
