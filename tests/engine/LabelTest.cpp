@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -225,4 +228,37 @@ TEST_F(LabelTest, AKeptRendererNeverShowsAStaleComposedText) {
     long scaled = ink(draw(*label));
     long plain = (label->setScale(1), ink(draw(*label)));
     EXPECT_NEAR(static_cast<double>(scaled) / static_cast<double>(plain), 4.0, 0.4);
+}
+
+TEST_F(LabelTest, AMarkShapingRaisesStandsAboveItsCapital) {
+    // No font has a precomposed X with an acute, so the combining acute is placed
+    // by the font's mark positioning, lifted off the baseline; drawn on the
+    // baseline, as over a small letter, it would cut into the X.
+    auto inkRows = [](Label& label) {
+        Renderer renderer;
+        const int w = 80, h = 90;
+        renderer.beginFrame(w, h, Color4B(0, 0, 0, 0));
+        renderer.setDesignSize(Size(w, h));
+        label.setAnchorPoint(Vec2(0, 0));
+        label.setPosition(4, 4);
+        label.visit(renderer, DrawContext{});
+        std::vector<bool> rows(h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                rows[y] = rows[y] || pixel::alpha(renderer.frameBuffer().pixel(x, y)) > 64;
+            }
+        }
+        return rows;
+    };
+    auto top = [](const std::vector<bool>& rows) {
+        return static_cast<int>(std::find(rows.begin(), rows.end(), true) - rows.begin());
+    };
+    Ref<Label> capital = Label::create("X", FONT, 40);
+    Ref<Label> marked = Label::create("X\xcc\x81", FONT, 40); // X, U+0301
+    Ref<Label> small = Label::create("x\xcc\x81", FONT, 40);
+    std::vector<bool> rows = inkRows(*marked);
+    int capitalTop = top(inkRows(*capital));
+    EXPECT_LT(top(rows), capitalTop - 2) << "the accent stands above the X";
+    EXPECT_FALSE(rows[capitalTop - 1]) << "with a clear row between them";
+    EXPECT_GT(top(inkRows(*small)), top(rows) + 4) << "and higher than over a small x";
 }
