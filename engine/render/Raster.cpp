@@ -93,7 +93,16 @@ bool nearInteger(float v) {
     return std::fabs(v - static_cast<float>(roundSmall(v))) < 1e-3f;
 }
 
-// Pixels whose centres fall inside [lo, hi).
+// Pixels whose centres fall inside [lo, hi), both edges taken a hair to the
+// left. Two pictures that meet edge to edge (the patches of a nine-slice)
+// compute their shared edge apart, through different transforms; where it
+// falls on a pixel centre the two results may land on either side of it, and
+// that column would belong to neither and show through (or to both, blending
+// twice). With the shift a centre within the tolerance of the edge goes to the
+// right-hand picture whichever way each result rounded. The tolerance is far
+// above float error at frame coordinates and far below anything visible.
+constexpr float EDGE_TOLERANCE = 1.f / 512;
+
 void centreSpan(float lo, float hi, int& first, int& end) {
     // Clamped before the conversion: a node scaled without bound or placed at
     // a non-finite position must give an empty or frame-sized span, never an
@@ -105,8 +114,8 @@ void centreSpan(float lo, float hi, int& first, int& end) {
     }
     lo = std::clamp(lo, -LIMIT, LIMIT);
     hi = std::clamp(hi, -LIMIT, LIMIT);
-    first = static_cast<int>(std::ceil(lo - 0.5f));
-    end = static_cast<int>(std::ceil(hi - 0.5f));
+    first = static_cast<int>(std::ceil(lo - 0.5f - EDGE_TOLERANCE));
+    end = static_cast<int>(std::ceil(hi - 0.5f - EDGE_TOLERANCE));
 }
 
 uint32_t lerpColor(Color4B a, Color4B b, float t) {
@@ -226,7 +235,8 @@ void fillGradient(Image& target, const IntRect& clip, const AffineTransform& loc
 }
 
 void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
-               const AffineTransform& sourceToPixel, uint32_t tint, BlendFunc func) {
+               const AffineTransform& sourceToPixel, uint32_t tint, BlendFunc func,
+               const Rect* covered) {
     IntRect src = sourceRect.intersection(source.bounds());
     if (src.isEmpty() || alpha(tint) == 0) {
         return;
@@ -260,7 +270,11 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         return;
     }
 
-    Rect px = m.applyToRect(Rect(static_cast<float>(src.x), static_cast<float>(src.y),
+    // The caller's rectangle only while it is the whole of what was asked for.
+    Rect px =
+        covered && src == sourceRect
+            ? *covered
+            : m.applyToRect(Rect(static_cast<float>(src.x), static_cast<float>(src.y),
                                  static_cast<float>(src.width), static_cast<float>(src.height)));
     int x0, x1, y0, y1;
     centreSpan(px.minX(), px.maxX(), x0, x1);

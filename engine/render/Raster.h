@@ -36,9 +36,14 @@ void fillGradient(Image& target, const IntRect& clip, const AffineTransform& loc
 // of `sourceRect` clamped, multiplying every sample by the premultiplied
 // `tint`, then blending with `func`. Integer translations copy pixels without
 // filtering; axis-aligned scales precompute their column weights.
+// `covered`, where given, is the pixel rectangle `sourceRect` maps to, worked
+// out by the caller with better precision than the transform holds: a source
+// far into a sheet stretched a hundredfold puts a translation of 1e5 into the
+// transform, whose float error (1/128 of a pixel) could open a seam where two
+// patches meet. It decides which pixels are drawn; the transform still samples.
 void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
                const AffineTransform& sourceToPixel, uint32_t tint = 0xFFFFFFFFu,
-               BlendFunc func = BlendFunc::sourceOver());
+               BlendFunc func = BlendFunc::sourceOver(), const Rect* covered = nullptr);
 
 // One premultiplied colour through `mask`, its top-left corner on target
 // pixel (x, y), source-over.

@@ -8,6 +8,7 @@
 #include "engine/render/Raster.h"
 
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -139,7 +140,14 @@ void Renderer::drawImage(const AffineTransform& nodeToWorld, const Image& image,
     float tx = (style.flipX ? localRect.maxX() : localRect.minX()) - a * sourceRect.x;
     float ty = (style.flipY ? localRect.minY() : localRect.maxY()) - d * sourceRect.y;
     AffineTransform sourceToLocal{a, 0, 0, d, tx, ty};
-    AffineTransform sourceToPixel = sourceToLocal.concat(nodeToWorld).concat(worldToPixel_);
+    AffineTransform localToPixel = nodeToWorld.concat(worldToPixel_);
+    AffineTransform sourceToPixel = sourceToLocal.concat(localToPixel);
+    // Where the picture lands, from the local rectangle: its numbers are small,
+    // where the source transform may carry a large translation and its error.
+    std::optional<Rect> covered;
+    if (std::fabs(localToPixel.b) < 1e-4f && std::fabs(localToPixel.c) < 1e-4f) {
+        covered = localToPixel.applyToRect(localRect);
+    }
     if (style.snapToPixel && std::fabs(sourceToPixel.b) < 1e-4f &&
         std::fabs(sourceToPixel.c) < 1e-4f && std::fabs(std::fabs(sourceToPixel.a) - 1) < 1e-3f &&
         std::fabs(std::fabs(sourceToPixel.d) - 1) < 1e-3f) {
@@ -147,6 +155,7 @@ void Renderer::drawImage(const AffineTransform& nodeToWorld, const Image& image,
         sourceToPixel.d = sourceToPixel.d < 0 ? -1.f : 1.f;
         sourceToPixel.tx = std::round(sourceToPixel.tx);
         sourceToPixel.ty = std::round(sourceToPixel.ty);
+        covered.reset(); // snapped: the transform's own rectangle is the one drawn
     }
     uint32_t tint = pixel::premultiply(Color4B(style.color, style.opacity));
     ++drawCount_;
@@ -154,7 +163,8 @@ void Renderer::drawImage(const AffineTransform& nodeToWorld, const Image& image,
     if (style.pictureId != 0 && drawFromCache(image, sourceRect, sourceToPixel, tint, style)) {
         return;
     }
-    raster::drawImage(target(), pixelClip(), image, sourceRect, sourceToPixel, tint, style.blend);
+    raster::drawImage(target(), pixelClip(), image, sourceRect, sourceToPixel, tint, style.blend,
+                      covered ? &*covered : nullptr);
 }
 
 bool Renderer::drawMask(const AffineTransform& nodeToWorld, const CoverageRuns& mask,

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -110,4 +112,54 @@ TEST_F(NineSliceTest, InsetsAndSizeMayBeSetInAnyOrder) {
     b->setPreferredSize(Size(30, 20));
     EXPECT_EQ(drawAt(*a, 30, 20).pixels(), drawAt(*b, 30, 20).pixels());
     EXPECT_EQ(makeSlice()->capInsets(), Rect(4, 4, 4, 4)) << "middle third by default";
+}
+
+TEST_F(NineSliceTest, PatchesMeetWithoutAGapWhereTheirEdgeFallsOnAPixelCentre) {
+    // A bubble's width follows its text, so a patch edge can land on a pixel
+    // centre, where the two patches' edges, computed apart, may round to either
+    // side of it: the column must still belong to one of them, not to neither.
+    Ref<NineSlice> slice = makeSlice();
+    slice->setAnchorPoint(Vec2(0, 0));
+    slice->setPosition(0, 0);
+    int gaps = 0;
+    // 0.9 pixels a unit, as an 800-unit design shown 720 pixels wide: the edge
+    // between the centre and the right corner is at (width - 4) x 0.9 pixels,
+    // swept finely across the centre of pixel 50.
+    const float critical = 50.5f / 0.9f + 4;
+    for (int step = -1000; step <= 1000 && gaps == 0; ++step) {
+        float width = critical + static_cast<float>(step) * 2e-6f;
+        slice->setContentSize(Size(width, 30));
+        Renderer renderer;
+        renderer.beginFrame(72, 30, Color4B(0, 0, 0, 0));
+        renderer.setDesignSize(Size(80, 30 / 0.9f));
+        slice->visit(renderer, DrawContext{});
+        for (int x = 1; x < 53; ++x) {
+            gaps += pixel::alpha(renderer.frameBuffer().pixel(x, 12)) != 255;
+        }
+        EXPECT_EQ(gaps, 0) << "width " << width;
+    }
+}
+
+TEST_F(NineSliceTest, AStretchedCentreFarIntoASheetMeetsItsCornerWithoutASeam) {
+    // A chat bubble: an 82 x 81 frame far into its sheet, a 2-pixel centre
+    // stretched over 450 units, shown at 0.9 pixels a unit. Mapping the centre's
+    // sheet pixels straight to the frame puts a translation near 1e5 into the
+    // transform, whose float error once left the column at the corner undrawn.
+    Image sheet(1024, 96, pixel::pack(255, 255, 255, 255));
+    Ref<SpriteFrame> frame =
+        makeRef<SpriteFrame>(Texture::create(sheet), IntRect{900, 8, 82, 81}, Vec2(), Size(82, 81));
+    Ref<NineSlice> bubble = NineSlice::createWithSpriteFrame(frame);
+    bubble->setCapInsets({40, 39.5f, 2, 2});
+    bubble->setContentSize(Size(531.671875f, 128));
+    bubble->setAnchorPoint(Vec2(0, 0));
+    bubble->setPosition(20, 4);
+    Renderer renderer;
+    renderer.beginFrame(720, 130, Color4B(0, 0, 0, 0));
+    renderer.setDesignSize(Size(800, 130 / 0.9f));
+    bubble->visit(renderer, DrawContext{});
+    for (int y : {20, 60, 100}) {
+        for (int x = 19; x < 495; ++x) {
+            ASSERT_EQ(pixel::alpha(renderer.frameBuffer().pixel(x, y)), 255u) << x << ", " << y;
+        }
+    }
 }
