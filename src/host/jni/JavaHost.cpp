@@ -6,7 +6,7 @@
 
 namespace {
 
-struct MethodSpec {
+struct JavaMethod {
     HostMethod method;
     const char* name;
     const char* signature;
@@ -17,7 +17,7 @@ constexpr const char* NO_ARGUMENTS = "()V";
 constexpr const char* ONE_STRING = "(Ljava/lang/String;)V";
 constexpr const char* TWO_STRINGS = "(Ljava/lang/String;Ljava/lang/String;)V";
 
-constexpr MethodSpec METHOD_SPECS[] = {
+constexpr JavaMethod JAVA_METHODS[] = {
     {HostMethod::GetPlatform, "getPlatform", "()I", 0},
     {HostMethod::GetCountryCode, "getCountryCode", "()Ljava/lang/String;", 0},
     {HostMethod::TrackEventDDNA, "trackEventDDNA", TWO_STRINGS, 2},
@@ -35,10 +35,10 @@ constexpr MethodSpec METHOD_SPECS[] = {
     {HostMethod::NotifyConsent, "notifyConsent", "(I)V", 0},
     {HostMethod::RequestUserData, "requestUserData", NO_ARGUMENTS, 0},
 };
-static_assert(std::size(METHOD_SPECS) == static_cast<std::size_t>(HostMethod::Count));
+static_assert(std::size(JAVA_METHODS) == static_cast<std::size_t>(HostMethod::Count));
 
-const MethodSpec& specOf(HostMethod method) {
-    return METHOD_SPECS[static_cast<std::size_t>(method)];
+const JavaMethod& javaMethodOf(HostMethod method) {
+    return JAVA_METHODS[static_cast<std::size_t>(method)];
 }
 
 // A thread attached by us is detached when it ends, so the VM does not keep a
@@ -140,12 +140,12 @@ void JavaHost::bind(JavaVM* vm, JNIEnv* env) {
     }
     hostClass_ = static_cast<jclass>(env->NewGlobalRef(found));
     env->DeleteLocalRef(found);
-    for (const MethodSpec& spec : METHOD_SPECS) {
-        jmethodID id = env->GetStaticMethodID(hostClass_, spec.name, spec.signature);
+    for (const JavaMethod& java : JAVA_METHODS) {
+        jmethodID id = env->GetStaticMethodID(hostClass_, java.name, java.signature);
         if (!id) {
-            clearException(env, std::string("finding ") + spec.name + spec.signature);
+            clearException(env, std::string("finding ") + java.name + java.signature);
         }
-        methods_[static_cast<std::size_t>(spec.method)] = id;
+        methods_[static_cast<std::size_t>(java.method)] = id;
     }
 }
 
@@ -183,25 +183,25 @@ void JavaHost::callVoid(HostMethod method, std::string_view first, std::string_v
     if (!env) {
         return;
     }
-    const MethodSpec& spec = specOf(method);
+    const JavaMethod& java = javaMethodOf(method);
     LocalStrings strings(env);
     jvalue args[2]{};
-    if (spec.stringArguments >= 1) {
+    if (java.stringArguments >= 1) {
         if (!strings.add(first)) {
-            clearException(env, spec.name);
+            clearException(env, java.name);
             return;
         }
         args[0] = strings.argument(0);
     }
-    if (spec.stringArguments >= 2) {
+    if (java.stringArguments >= 2) {
         if (!strings.add(second)) {
-            clearException(env, spec.name);
+            clearException(env, java.name);
             return;
         }
         args[1] = strings.argument(1);
     }
     env->CallStaticVoidMethodA(hostClass_, methods_[static_cast<std::size_t>(method)], args);
-    clearException(env, spec.name);
+    clearException(env, java.name);
 }
 
 void JavaHost::callVoidWithInt(HostMethod method, int value) {
@@ -212,7 +212,7 @@ void JavaHost::callVoidWithInt(HostMethod method, int value) {
     jvalue arg;
     arg.i = value;
     env->CallStaticVoidMethodA(hostClass_, methods_[static_cast<std::size_t>(method)], &arg);
-    clearException(env, specOf(method).name);
+    clearException(env, javaMethodOf(method).name);
 }
 
 std::optional<int> JavaHost::callInt(HostMethod method) {
@@ -222,7 +222,7 @@ std::optional<int> JavaHost::callInt(HostMethod method) {
     }
     jint result =
         env->CallStaticIntMethodA(hostClass_, methods_[static_cast<std::size_t>(method)], nullptr);
-    if (clearException(env, specOf(method).name)) {
+    if (clearException(env, javaMethodOf(method).name)) {
         return std::nullopt;
     }
     return result;
@@ -235,7 +235,7 @@ std::optional<std::string> JavaHost::callString(HostMethod method) {
     }
     auto result = static_cast<jstring>(env->CallStaticObjectMethodA(
         hostClass_, methods_[static_cast<std::size_t>(method)], nullptr));
-    if (clearException(env, specOf(method).name)) {
+    if (clearException(env, javaMethodOf(method).name)) {
         return std::nullopt;
     }
     std::string text = toUtf8(env, result);
