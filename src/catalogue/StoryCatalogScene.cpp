@@ -130,11 +130,8 @@ void StoryCatalogScene::onClick(engine::Node* node) {
         prepareSearch();
         break;
     case TAG_MENU:
-        // The side menu plays its own sound; it opens only while nothing modal
-        // (dialog, menu or tag picker) dims the overlay.
-        if (overlay->opacity() == 0 && ReaderHooks::instance().sideMenu) {
-            ReaderHooks::instance().sideMenu(overlay.get());
-        }
+        // The side menu plays its own sound.
+        ReaderHooks::instance().openSideMenu(*overlay);
         break;
     default:
         break;
@@ -142,12 +139,7 @@ void StoryCatalogScene::onClick(engine::Node* node) {
 }
 
 void StoryCatalogScene::onNewCustomEvent(std::string name) {
-    const ReaderHooks& hooks = ReaderHooks::instance();
-    if (name == "EVENT_HELP_DIALOG" && hooks.helpDialog) {
-        hooks.helpDialog(overlay.get());
-    } else if (name == "EVENT_DATA_SETTINGS_DIALOG" && hooks.dataSettingsDialog) {
-        hooks.dataSettingsDialog(overlay.get());
-    }
+    ReaderHooks::instance().openMenuDialog(name, *overlay);
 }
 
 void StoryCatalogScene::onBackButtonPressed() {

@@ -247,10 +247,7 @@ void ChatScene::onClick(engine::Node* node) {
         onBackButtonPressed();
         break;
     case TAG_MENU:
-        // Only while nothing modal is open on the overlay.
-        if (overlay->opacity() == 0 && ReaderHooks::instance().sideMenu) {
-            ReaderHooks::instance().sideMenu(overlay.get());
-        }
+        ReaderHooks::instance().openSideMenu(*overlay);
         break;
     default:
         break;
@@ -275,10 +272,5 @@ void ChatScene::onBackButtonPressed() {
 }
 
 void ChatScene::onNewCustomEvent(std::string name) {
-    const ReaderHooks& hooks = ReaderHooks::instance();
-    if (name == "EVENT_HELP_DIALOG" && hooks.helpDialog) {
-        hooks.helpDialog(overlay.get());
-    } else if (name == "EVENT_DATA_SETTINGS_DIALOG" && hooks.dataSettingsDialog) {
-        hooks.dataSettingsDialog(overlay.get());
-    }
+    ReaderHooks::instance().openMenuDialog(name, *overlay);
 }

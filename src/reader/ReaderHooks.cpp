@@ -5,3 +5,17 @@ ReaderHooks& ReaderHooks::instance() {
     static ReaderHooks hooks;
     return hooks;
 }
+
+void ReaderHooks::openSideMenu(engine::Node& overlay) const {
+    if (overlay.opacity() == 0 && sideMenu) {
+        sideMenu(&overlay);
+    }
+}
+
+void ReaderHooks::openMenuDialog(const std::string& event, engine::Node& overlay) const {
+    if (event == "EVENT_HELP_DIALOG" && helpDialog) {
+        helpDialog(&overlay);
+    } else if (event == "EVENT_DATA_SETTINGS_DIALOG" && dataSettingsDialog) {
+        dataSettingsDialog(&overlay);
+    }
+}

@@ -22,5 +22,12 @@ struct ReaderHooks {
     OverlayOpener helpDialog;
     OverlayOpener dataSettingsDialog;
 
+    // The side menu on `overlay`, only while nothing modal (a dialog, the menu
+    // itself, a picker) dims it.
+    void openSideMenu(engine::Node& overlay) const;
+    // The dialog the side menu's custom event names ("EVENT_HELP_DIALOG",
+    // "EVENT_DATA_SETTINGS_DIALOG"); other events are not the menu's.
+    void openMenuDialog(const std::string& event, engine::Node& overlay) const;
+
     static ReaderHooks& instance();
 };
