@@ -62,9 +62,7 @@ void Label::setFontSize(float size) {
 }
 
 void Label::setTextColor(Color4B color) {
-    if (!(color == textColor_)) {
-        recompose();
-    }
+    // The composed coverage holds no colour: it is drawn in the text colour.
     textColor_ = color;
     requestRedraw();
 }
@@ -225,6 +223,10 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
     if (composedId_ != 0 && composedRevision_ != childrenRevision()) {
         recompose();
     }
+    if (composedTooBig_) {
+        drawGlyphs(renderer, style, context);
+        return;
+    }
     PictureCache& cache = renderer.pictureCache();
     auto maskKey = [this] {
         IntRect whole{0, 0, composedBox_.width, composedBox_.height};
@@ -245,7 +247,8 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
         mask = CoverageRuns::fits(text.mask) ? cache.insertMask(maskKey(), CoverageRuns(text.mask))
                                              : nullptr;
         if (!mask) {
-            drawGlyphs(renderer, style, context); // too big to keep
+            composedTooBig_ = true;
+            drawGlyphs(renderer, style, context);
             return;
         }
     }

@@ -64,7 +64,10 @@ public:
 private:
     void relayout();
     // Forgets the composed picture: the next draw composes it again.
-    void recompose() { composedId_ = 0; }
+    void recompose() {
+        composedId_ = 0;
+        composedTooBig_ = false;
+    }
     void drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawContext& context);
     Vec2 letterPosition(int index) const;
     float textTop() const;
@@ -100,6 +103,9 @@ private:
     uint64_t composedId_ = 0;
     uint32_t composedRevision_ = 0;
     IntRect composedBox_;
+    // The composed text was too large to keep: draw glyph by glyph until the
+    // text changes instead of composing it again every frame.
+    bool composedTooBig_ = false;
 };
 
 } // namespace engine
