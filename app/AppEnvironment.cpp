@@ -7,6 +7,7 @@
 #include "engine/platform/EffectsLog.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/XdgPaths.h"
 #include "engine/scene/Director.h"
 #include "src/host/PlatformBridge.h"
 
@@ -27,22 +28,19 @@ void recordSceneChange(const engine::SceneChange& change) {
 } // namespace
 
 std::string packagedContentDir() {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        std::filesystem::path installed = exe.parent_path() / "../share/velmora/content";
-        if (std::filesystem::is_directory(installed / "stories", error)) {
-            return std::filesystem::weakly_canonical(installed, error).string();
-        }
-    }
-    return VELMORA_PACKAGED_CONTENT;
+    return engine::xdg::findDataFolder("velmora/content", "stories", VELMORA_DATA_FROM_BIN);
 }
 
 std::optional<std::string> prepareEnvironment(const Options& options) {
     engine::FileSystem& files = engine::FileSystem::instance();
     std::vector<std::string> content = options.contentDirs;
     if (content.empty()) {
-        content.push_back(packagedContentDir());
+        std::string packaged = packagedContentDir();
+        if (packaged.empty()) {
+            return "no packaged content beside the program nor in $XDG_DATA_DIRS "
+                   "(velmora/content): give --content DIR";
+        }
+        content.push_back(packaged);
     }
     for (const std::string& dir : content) {
         if (!files.isDirectory(dir)) {

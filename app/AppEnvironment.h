@@ -13,6 +13,7 @@ inline constexpr const char* SETTINGS_FILE = "settings.plist";
 // nullopt on success, else a one-line description of what could not be set up.
 std::optional<std::string> prepareEnvironment(const Options& options);
 
-// The packaged content: beside an installed executable (../share/velmora/content),
-// else the source tree's content folder this build was made from.
+// The packaged content: velmora/content in the data folder beside the executable
+// (an install's ../share, or the build tree's link to the source content), else in
+// the first of $XDG_DATA_DIRS holding it; empty when none does.
 std::string packagedContentDir();

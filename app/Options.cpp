@@ -1,6 +1,8 @@
 // Options take their value from the next argument or after "=".
 #include "app/Options.h"
 
+#include "engine/platform/XdgPaths.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -187,12 +189,6 @@ std::string usageText() {
 }
 
 std::string defaultDataDir() {
-    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        return std::string(xdg) + "/velmora";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::string(home) + "/.local/share/velmora";
-    }
-    return {};
+    std::string home = engine::xdg::dataHome();
+    return home.empty() ? home : home + "/velmora";
 }

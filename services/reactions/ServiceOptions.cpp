@@ -1,6 +1,8 @@
 // Numbers are parsed whole and range-checked; a bad flag is a usage error, not a default.
 #include "services/reactions/ServiceOptions.h"
 
+#include "engine/platform/XdgPaths.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -53,16 +55,10 @@ const char* usageText() {
 }
 
 std::string defaultDatabasePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    // The XDG rules say a relative value is to be ignored.
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && home[0] ? home : ".") + "/.local/share";
-    }
-    return base + "/velmora/reactions.sqlite3";
+    // Without a home the database goes to the working folder's .local/share, as
+    // it always has: a service started with no environment still runs.
+    std::string home = engine::xdg::dataHome();
+    return (home.empty() ? std::string("./.local/share") : home) + "/velmora/reactions.sqlite3";
 }
 
 std::variant<ServiceOptions, UsageError> parseServiceOptions(const std::vector<std::string>& args) {
