@@ -2,16 +2,19 @@
 // speaker and line for bubbles, the two answers for a choice.
 #pragma once
 
+#include "src/story/LineValue.h"
+#include "src/story/NodeKind.h"
+
 #include <string>
 #include <string_view>
 
-enum class NodeKind { Text, Image, Announcement, Choice };
+using story::NodeKind;
 
 // What made a node unusable; the reader skips a node whose problem is not None.
 enum class NodeProblem { None, NotAnObject, MissingType, MissingLineValue, BadCharacter };
 
-inline constexpr int CHARACTER_COUNT = 6;
-inline constexpr int MAIN_CHARACTER = 1;
+using story::CHARACTER_COUNT;
+using story::MAIN_CHARACTER;
 
 struct ScriptNode {
     NodeKind kind = NodeKind::Text;
@@ -27,8 +30,8 @@ struct ScriptNode {
     bool isMainCharacter() const { return characterId == MAIN_CHARACTER; }
 };
 
-// "lineValue" as a decimal integer: leading blanks and one sign, digits up to the
-// first other character, 0 without leading digits; saturates at the int range.
-int parseLineValue(std::string_view text);
-
-NodeKind nodeKindOf(std::string_view type);
+// The format's own conversions (src/story), under the reader's names.
+inline int parseLineValue(std::string_view text) {
+    return story::lineValueOf(text);
+}
+using story::nodeKindOf;

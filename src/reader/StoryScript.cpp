@@ -4,7 +4,7 @@
 
 #include "engine/platform/FileSystem.h"
 #include "src/core/JsonGuard.h"
-#include "src/core/StoryId.h"
+#include "src/story/ScriptFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,53 +33,11 @@ std::string_view stringMember(const rapidjson::Value& object, std::string_view n
     return ok ? std::string_view(value->GetString(), value->GetStringLength()) : std::string_view();
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 } // namespace
-
-int parseLineValue(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
-    constexpr int64_t limit = int64_t(std::numeric_limits<int>::max()) + 1;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = std::min(value * 10 + (text[i] - '0'), limit);
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<int>::max()) {
-        return std::numeric_limits<int>::max();
-    }
-    return static_cast<int>(value);
-}
-
-NodeKind nodeKindOf(std::string_view type) {
-    if (type == "choice") {
-        return NodeKind::Choice;
-    }
-    if (type == "announcement") {
-        return NodeKind::Announcement;
-    }
-    if (type == "image") {
-        return NodeKind::Image;
-    }
-    return NodeKind::Text;
-}
 
 std::optional<std::string> StoryScript::scriptPath(std::string_view storyId,
                                                    std::string_view file) {
-    if (!isSafeStoryId(storyId)) {
-        return std::nullopt;
-    }
-    return "stories/" + std::string(storyId) + "/" + std::string(file);
+    return story::storyFilePath(storyId, file);
 }
 
 bool StoryScript::storyExists(std::string_view storyId) {

@@ -18,7 +18,8 @@ class StoryScript {
 public:
     StoryScript() { doc_.SetArray(); }
 
-    // "stories/" + id + "/" + file, or nothing when the id is not a safe name.
+    // "stories/" + id + "/" + file, or nothing when the id or the file name breaks
+    // the format's rule (a load then reports UnsafeId).
     static std::optional<std::string> scriptPath(std::string_view storyId, std::string_view file);
     // True when the id is safe and "stories/ID/story.json" exists in the content.
     static bool storyExists(std::string_view storyId);

@@ -6,6 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/text/Utf8.h"
+#include "src/story/EmojiMarkup.h"
 
 engine::Ref<EmojiLabel> EmojiLabel::create(std::string_view text, float fontSize,
                                            engine::Color4B color) {
@@ -39,29 +40,22 @@ bool EmojiLabel::init(std::string_view text, float fontSize, engine::Color4B col
 }
 
 void EmojiLabel::renderText(std::string_view text, float fontSize) {
-    // Built left to right: what lies before a mark has no "{" left, so this is the
-    // same as replacing the first mark again and again from the start.
+    // The format's scan (src/story/EmojiMarkup.h): an unclosed brace stays as written.
     std::string rendered;
     rendered.reserve(text.size());
     int letterIndex = 0; // characters of `rendered` so far
     std::size_t from = 0;
-    for (;;) {
-        std::size_t open = text.find('{', from);
-        std::size_t close = open == std::string_view::npos ? open : text.find('}', open + 1);
-        if (close == std::string_view::npos) {
-            // No mark left; an unclosed brace is shown as written.
-            rendered.append(text.substr(from));
-            break;
-        }
+    for (const story::EmojiMark& mark : story::scanEmojiMarkup(text).marks) {
         // '{' is ASCII, so it never splits a multi-byte sequence of the prefix.
-        std::string_view before = text.substr(from, open - from);
+        std::string_view before = text.substr(from, mark.begin - from);
         letterIndex += static_cast<int>(engine::decodeUtf8(before).size());
         rendered.append(before);
-        picturePositions_[letterIndex] = std::string(text.substr(open + 1, close - open - 1));
+        picturePositions_[letterIndex] = std::string(mark.name);
         rendered.append(PLACEHOLDER);
         letterIndex += 1;
-        from = close + 1;
+        from = mark.end;
     }
+    rendered.append(text.substr(from));
     setString(rendered);
     if (picturePositions_.empty()) {
         return; // nothing to place later
@@ -84,7 +78,7 @@ void EmojiLabel::placePictures(float fontSize) {
             continue;
         }
         engine::Ref<engine::Sprite> picture =
-            engine::Sprite::createWithFile("emoji_64/" + name + ".png");
+            engine::Sprite::createWithFile(story::emojiPicturePath(name));
         if (!picture) {
             continue; // a missing picture leaves its gap
         }

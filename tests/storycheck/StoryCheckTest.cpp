@@ -1,8 +1,10 @@
 // The story checker on a valid fixture story with one fault put in per case, on
 // the command line's exit codes, and on the packaged content.
+#include "tests/story/FormatCases.h"
 #include "tools/storycheck/Cli.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -153,7 +155,7 @@ const BrokenCase BROKEN[] = {
      "stories/list.json:-: the root must be an array of stories"},
     {"ListMissing", LIST, std::nullopt, "stories/list.json:-: file is missing or unreadable"},
     {"StoryIdUnsafe", LIST, R"([{"namespace": "a/b", "title": "T", "author": "A", "tags": ["x"]}])",
-     "stories/list.json:0: story id \"a/b\" may use only letters, digits, \"_\" and \"-\""},
+     "stories/list.json:0: story id \"a/b\" must be 1 to 64 letters, digits, \"_\" or \"-\""},
     {"StoryListedTwice", LIST,
      R"([{"namespace": "tiny", "title": "T", "author": "A", "tags": ["x"]},
          {"namespace": "tiny", "title": "T", "author": "A", "tags": ["x"]}])",
@@ -189,6 +191,53 @@ TEST_P(BrokenContent, ReportsExactlyItsOneFinding) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenContent, ::testing::ValuesIn(BROKEN),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// JSON string text for any bytes, NUL included.
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c < 0x20 || c == '"' || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+bool mentions(const CheckRun& run, const std::string& text) {
+    return run.out.find(text) != std::string::npos;
+}
+
+// The format library's tables, through the checker: it refuses exactly what the
+// reader and the service refuse.
+TEST(StoryCheck, FormatTablesGiveTheSameVerdicts) {
+    for (const auto& [id, valid] : formatcases::STORY_IDS) {
+        Workspace content;
+        content.put(LIST, "[{\"namespace\": " + jsonString(id) +
+                              R"(, "title": "T", "author": "A", "tags": ["x"]}])");
+        EXPECT_EQ(mentions(check({content.path()}), "must be 1 to 64 letters"), !valid)
+            << jsonString(id);
+    }
+    for (const auto& [text, exact, reader] : formatcases::LINE_VALUES) {
+        Workspace content;
+        content.put(LEFT, "[{\"type\": \"text\", \"lineValue\": " + jsonString(text) + "}]");
+        const CheckRun run = check({content.path()});
+        EXPECT_EQ(run.findings.empty(), exact.has_value()) << jsonString(text) << run.out;
+    }
+    for (const auto& [name, valid] : formatcases::BRANCH_FILES) {
+        Workspace content;
+        content.put(LEFT, R"([{"type": "choice", "choicetextA": "L", "choicefileA": )" +
+                              jsonString(name) +
+                              R"(, "choicetextB": "R", "choicefileB": "right.json"}])");
+        const CheckRun run = check({content.path()});
+        EXPECT_EQ(mentions(run, "must name a file inside the story folder"),
+                  !valid && !name.empty())
+            << jsonString(name) << run.out;
+    }
+}
 
 TEST(StoryCheck, CleanFixturePassesWithItsSummary) {
     Workspace content;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <rapidjson/document.h>
+#include <string>
 
 namespace velmora::storycheck {
 
@@ -13,5 +14,10 @@ namespace velmora::storycheck {
 // does. On failure appends a finding and returns nothing.
 std::optional<rapidjson::Document> loadJson(const std::filesystem::path& root,
                                             const std::string& relative, Findings& findings);
+
+// A JSON string's whole text, NUL bytes included (GetString() would stop there).
+inline std::string jsonText(const rapidjson::Value& value) {
+    return std::string(value.GetString(), value.GetStringLength());
+}
 
 } // namespace velmora::storycheck

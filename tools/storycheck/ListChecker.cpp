@@ -1,8 +1,9 @@
 // Story list rules.
 #include "tools/storycheck/ListChecker.h"
 
+#include "src/story/ScriptFiles.h"
+#include "src/story/StoryId.h"
 #include "tools/storycheck/JsonFile.h"
-#include "tools/storycheck/Markup.h"
 
 #include <set>
 
@@ -57,7 +58,7 @@ std::vector<std::string> checkStoryList(const fs::path& contentRoot, Findings& f
             for (const auto& tag : tagList->value.GetArray()) {
                 tagsOk = tagsOk && tag.IsString();
                 if (tag.IsString()) {
-                    tags.insert(tag.GetString());
+                    tags.insert(jsonText(tag));
                 }
             }
         }
@@ -67,12 +68,12 @@ std::vector<std::string> checkStoryList(const fs::path& contentRoot, Findings& f
         if (!requireString(entry, "namespace", index, findings)) {
             continue;
         }
-        const std::string id = entry["namespace"].GetString();
+        const std::string id = jsonText(entry["namespace"]);
         // The id becomes a folder name, key prefixes and save file names.
-        if (!isPlainName(id)) {
+        if (!story::isValidStoryId(id)) {
             findings.push_back(
                 {LIST, index,
-                 "story id \"" + id + "\" may use only letters, digits, \"_\" and \"-\""});
+                 "story id \"" + id + "\" must be 1 to 64 letters, digits, \"_\" or \"-\""});
             continue;
         }
         if (!seen.insert(id).second) {

@@ -2,8 +2,11 @@
 // choice as last node, branch files, pictures, emoji and unique line values.
 #include "tools/storycheck/ScriptChecker.h"
 
+#include "src/story/EmojiMarkup.h"
+#include "src/story/LineValue.h"
+#include "src/story/NodeKind.h"
+#include "src/story/ScriptFiles.h"
 #include "tools/storycheck/JsonFile.h"
-#include "tools/storycheck/Markup.h"
 
 #include <algorithm>
 #include <sstream>
@@ -19,8 +22,20 @@ const rapidjson::Value* member(const rapidjson::Value& node, const char* key) {
     return it == node.MemberEnd() ? nullptr : &it->value;
 }
 
+// Control bytes (a NUL in a file name, say) are shown as \xNN, not printed.
 std::string quoted(const std::string& s) {
-    return "\"" + s + "\"";
+    static const char* const HEX = "0123456789abcdef";
+    std::string out = "\"";
+    for (const unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
 }
 
 int countWords(const std::string& text) {
@@ -82,8 +97,7 @@ void ScriptChecker::checkFile(const std::string& file, Findings& findings) {
         if (count > 0) {
             const rapidjson::Value& last = (*doc)[count - 1];
             const rapidjson::Value* type = last.IsObject() ? member(last, "type") : nullptr;
-            facts.endsWithChoice =
-                type && type->IsString() && std::string(type->GetString()) == "choice";
+            facts.endsWithChoice = type && type->IsString() && jsonText(*type) == "choice";
         }
     }
     for (const std::string& branch : facts.branches) {
@@ -109,8 +123,8 @@ void ScriptChecker::checkNode(const std::string& where, const rapidjson::Value& 
         findings.push_back({where, index, "\"type\" must be a string"});
         return;
     }
-    const std::string kind = type->GetString();
-    if (kind == "choice") {
+    const story::NodeKind kind = story::nodeKindOf(jsonText(*type));
+    if (kind == story::NodeKind::Choice) {
         ++facts.choices;
         if (index != last) {
             findings.push_back({where, index,
@@ -121,11 +135,11 @@ void ScriptChecker::checkNode(const std::string& where, const rapidjson::Value& 
         return;
     }
     checkMessage(where, node, index, facts, findings);
-    if (kind == "announcement") {
+    if (!story::readsSpeaker(kind)) {
         return;
     }
     checkSpeaker(where, node, index, findings);
-    if (kind == "image") {
+    if (kind == story::NodeKind::Image) {
         checkPicture(where, node, index, findings);
     } else {
         checkLineValue(where, node, index, findings);
@@ -152,8 +166,8 @@ void ScriptChecker::checkChoice(const std::string& where, const rapidjson::Value
             findings.push_back({where, index, quoted(fileKey) + " must be a string"});
             continue;
         }
-        const std::string name = file->GetString();
-        if (!isContainedFileName(name)) {
+        const std::string name = jsonText(*file);
+        if (!story::isValidStoryFileName(name)) {
             findings.push_back(
                 {where, index,
                  "branch file " + quoted(name) + " must name a file inside the story folder"});
@@ -176,24 +190,25 @@ void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Valu
         return;
     }
     const rapidjson::Value* type = member(node, "type");
-    if (std::string(type->GetString()) == "image") {
+    if (story::nodeKindOf(jsonText(*type)) == story::NodeKind::Image) {
         return; // a file name, not text
     }
-    const std::string text = message->GetString();
+    const std::string text = jsonText(*message);
     facts.words += countWords(text);
-    const Markup markup = scanMarkup(text);
+    const story::EmojiMarkup markup = story::scanEmojiMarkup(text);
     if (markup.unclosedBrace) {
         findings.push_back({where, index, "\"{\" without a closing \"}\" in the message"});
     }
-    for (const std::string& name : markup.emoji) {
-        if (!isPlainName(name)) {
+    for (const story::EmojiMark& mark : markup.marks) {
+        const std::string name(mark.name);
+        if (!story::isEmojiName(name)) {
             findings.push_back(
                 {where, index,
                  "emoji name " + quoted(name) + " may use only letters, digits, \"_\" and \"-\""});
-        } else if (!fs::is_regular_file(root_ / "emoji_64" / (name + ".png"))) {
+        } else if (!fs::is_regular_file(root_ / story::emojiPicturePath(name))) {
             findings.push_back(
                 {where, index,
-                 "emoji " + quoted(name) + " has no picture emoji_64/" + name + ".png"});
+                 "emoji " + quoted(name) + " has no picture " + story::emojiPicturePath(name)});
         }
     }
 }
@@ -203,7 +218,7 @@ void ScriptChecker::checkSpeaker(const std::string& where, const rapidjson::Valu
     if (const rapidjson::Value* id = member(node, "id")) {
         if (!id->IsInt()) {
             findings.push_back({where, index, "\"id\" must be an integer"});
-        } else if (id->GetInt() < 0 || id->GetInt() > 5) {
+        } else if (!story::isCharacterId(id->GetInt())) {
             findings.push_back(
                 {where, index, "\"id\" " + std::to_string(id->GetInt()) + " is outside 0 to 5"});
         }
@@ -224,11 +239,12 @@ void ScriptChecker::checkLineValue(const std::string& where, const rapidjson::Va
         findings.push_back({where, index, "\"lineValue\" must be a string holding a number"});
         return;
     }
-    const auto value = strictLineValue(line->GetString());
+    const auto value =
+        story::exactLineValue(std::string_view(line->GetString(), line->GetStringLength()));
     if (!value) {
         findings.push_back(
             {where, index,
-             "\"lineValue\" " + quoted(line->GetString()) + " is not a decimal integer"});
+             "\"lineValue\" " + quoted(jsonText(*line)) + " is not a decimal integer"});
         return;
     }
     const std::string here = where + ":" + std::to_string(index);
@@ -249,8 +265,8 @@ void ScriptChecker::checkPicture(const std::string& where, const rapidjson::Valu
         }
         return;
     }
-    const std::string name = message->GetString();
-    if (!isContainedFileName(name)) {
+    const std::string name = jsonText(*message);
+    if (!story::isValidStoryFileName(name)) {
         findings.push_back(
             {where, index,
              "picture " + quoted(name) + " must name a file inside the story folder"});

@@ -1,8 +1,10 @@
-// Story id check used before any path is built from an id.
-#include "src/core/StoryId.h"
+// The story id rule.
+#include "src/story/StoryId.h"
 
-bool isSafeStoryId(std::string_view id) {
-    if (id.empty() || id.size() > 64) {
+namespace story {
+
+bool isValidStoryId(std::string_view id) {
+    if (id.empty() || id.size() > MAX_STORY_ID_LENGTH) {
         return false;
     }
     for (char c : id) {
@@ -14,3 +16,5 @@ bool isSafeStoryId(std::string_view id) {
     }
     return true;
 }
+
+} // namespace story
