@@ -8,8 +8,10 @@
 
 namespace {
 
+// From the build's definition, not __FILE__: a compiler cache may hand the
+// compiler a relative source path.
 const std::filesystem::path FIXTURE_CONTENT =
-    std::filesystem::path(__FILE__).parent_path() / ".." / "fixtures" / "catalogue" / "content";
+    std::filesystem::path(VELMORA_FIXTURES_DIR) / "catalogue" / "content";
 
 // A tap that lands in the reader's chat view and on nothing of the end screen.
 constexpr const char* CHAT_TAP = "tap 400 1000";
