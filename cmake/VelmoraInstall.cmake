@@ -10,6 +10,17 @@ if(VELMORA_SYSTEMD_UNIT_DIR MATCHES "^lib[^/]*/systemd/system$")
     set(VELMORA_SYSTEMD_UNIT_DIR "lib/systemd/system")
 endif()
 
+# Manuals go compressed, as man finds them and Debian wants them (gzip -n: no
+# time stamp, the same bytes every build).
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/man")
+function(velmora_install_manual page section component)
+    set(compressed "${CMAKE_BINARY_DIR}/man/${page}.${section}.gz")
+    execute_process(COMMAND gzip -9nc INPUT_FILE "${VELMORA_ROOT}/docs/man/${page}.${section}"
+                    OUTPUT_FILE "${compressed}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VELMORA_ROOT}/docs/man/${page}.${section}")
+    install(FILES "${compressed}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
+endfunction()
+
 if(TARGET velmora)
     install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT velmora)
     install(DIRECTORY "${VELMORA_CONTENT_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora/content
@@ -26,20 +37,17 @@ if(TARGET velmora)
     endforeach()
     install(FILES "${VELMORA_ROOT}/app/icons/${VELMORA_APP_ID}.svg"
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT velmora)
-    install(FILES "${VELMORA_ROOT}/docs/man/velmora.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-            COMPONENT velmora)
+    velmora_install_manual(velmora 1 velmora)
 endif()
 
 if(TARGET velmora-storycheck)
     install(TARGETS velmora-storycheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT velmora)
-    install(FILES "${VELMORA_ROOT}/docs/man/velmora-storycheck.1"
-            DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT velmora)
+    velmora_install_manual(velmora-storycheck 1 velmora)
 endif()
 
 if(TARGET velmora-reactions)
     install(TARGETS velmora-reactions RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT reactions)
-    install(FILES "${VELMORA_ROOT}/docs/man/velmora-reactions.8"
-            DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT reactions)
+    velmora_install_manual(velmora-reactions 8 reactions)
     install(FILES "${VELMORA_ROOT}/deploy/velmora-reactions.service"
             DESTINATION ${VELMORA_SYSTEMD_UNIT_DIR} COMPONENT reactions)
 endif()

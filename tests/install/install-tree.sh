@@ -78,7 +78,7 @@ for size in 48 64 128 256; do
 done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no scalable icon"
 
-for page in man1/velmora.1 man1/velmora-storycheck.1 man8/velmora-reactions.8; do
+for page in man1/velmora.1.gz man1/velmora-storycheck.1.gz man8/velmora-reactions.8.gz; do
     [ -f "$prefix/share/man/$page" ] || fail "no man page $page"
 done
 [ -x "$prefix/bin/velmora-storycheck" ] || fail "no velmora-storycheck"
