@@ -262,7 +262,12 @@ void ChatScene::continueStory(const std::string& file) {
     if (branch.load(storyId, file) != ScriptLoadStatus::Ok) {
         // The branch cannot be read: the reading stays on the file it was in, so
         // the save still names readable files, and the story closes unfinished.
+        // The place saved with the closing line is the node before the choice, so
+        // a reopened story asks again instead of taking the choice as read.
         storyReadable = false;
+        if (nodeIndex >= 0 && script.node(nodeIndex).kind == NodeKind::Choice) {
+            --nodeIndex;
+        }
         if (choicePanel) {
             choicePanel->removeFromParent();
             choicePanel = nullptr;

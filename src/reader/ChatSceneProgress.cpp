@@ -12,22 +12,12 @@
 #include "src/core/AnalyticsParams.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"
+#include "src/reader/SavedPlace.h"
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
-
-namespace {
-
-engine::Value record(const std::string& file, int index) {
-    engine::Value::Dictionary entry;
-    entry.append("json", engine::Value(file));
-    entry.append("index", engine::Value(index));
-    return engine::Value(std::move(entry));
-}
-
-} // namespace
 
 std::string ChatScene::saveFilePath() const {
     return engine::FileSystem::instance().writablePath() + "save/" + storyId + ".plist";
@@ -35,7 +25,7 @@ std::string ChatScene::saveFilePath() const {
 
 void ChatScene::saveProgress() {
     if (readingPath.empty()) {
-        readingPath.push_back(record(scriptFile, nodeIndex));
+        readingPath.push_back(placeRecord(scriptFile, nodeIndex, script));
         PCTrackEventDDNA("storyStarted", storyNameParams(storyId));
         PCKochavaEvent("Story Started");
         bool tutorial = store->getString("tut_story", "") == storyId;
@@ -44,9 +34,9 @@ void ChatScene::saveProgress() {
         engine::Value& last = readingPath.back();
         const engine::Value* file = last.find("json");
         if (file && file->asString() == scriptFile) {
-            last.dictionary().set("index", engine::Value(nodeIndex));
+            last = placeRecord(scriptFile, nodeIndex, script);
         } else {
-            readingPath.push_back(record(scriptFile, nodeIndex));
+            readingPath.push_back(placeRecord(scriptFile, nodeIndex, script));
         }
     }
     auto& files = engine::FileSystem::instance();
@@ -115,11 +105,18 @@ bool ChatScene::rebuildFromSave(const engine::Value& saved) {
         }
     }
     readingPath = saved.asArray();
-    for (const engine::Value& entry : readingPath) {
+    for (engine::Value& entry : readingPath) {
         scriptFile = entry.find("json")->asString();
         int64_t last = entry.find("index")->asInt();
-        if (script.load(storyId, scriptFile) != ScriptLoadStatus::Ok || last < -1 ||
-            last >= script.nodeCount()) {
+        if (script.load(storyId, scriptFile) != ScriptLoadStatus::Ok) {
+            return false;
+        }
+        // A record with an anchor follows its line through an updated story; one of
+        // an older build is read by its index, which must then lie in the file.
+        if (auto anchor = recordAnchor(entry)) {
+            last = reanchoredIndex(script, last, *anchor);
+            entry = placeRecord(scriptFile, static_cast<int>(last), script);
+        } else if (last < -1 || last >= script.nodeCount()) {
             return false;
         }
         endsWithChoice = script.endsWithChoice();

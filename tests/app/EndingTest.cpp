@@ -159,6 +159,18 @@ TEST_F(EndingTest, BrokenNodesAreSkippedAndAMissingBranchRecordsNoCompletion) {
     EXPECT_FALSE(engine::Settings::instance().getBool("broken_completed", false));
     EXPECT_FALSE(engine::Settings::instance().getBool("first_story_completed", false));
     EXPECT_TRUE(completionCalls().empty());
+
+    // The closing line saved the node before the choice, so the reopened story
+    // asks again instead of counting the unread branch as read.
+    advance(1);
+    settle();
+    open("broken");
+    advance(0.2);
+    EXPECT_EQ(reader->getNodeIndex(), 5);
+    tapAndWait();
+    EXPECT_TRUE(reader->getChoicePanel());
+    EXPECT_FALSE(reader->isEnding());
+    EXPECT_FALSE(engine::Settings::instance().getBool("broken_completed", false));
 }
 
 TEST_F(EndingTest, AnUnparsableScriptShowsTheEndButRecordsNoCompletion) {

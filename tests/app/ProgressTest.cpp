@@ -22,6 +22,43 @@ protected:
         EXPECT_TRUE(saved);
         return saved ? *saved : engine::Value();
     }
+    using Places = std::vector<std::pair<std::string, int>>;
+    // The two keys every build reads, record by record.
+    static Places places(const engine::Value& saved) {
+        Places list;
+        for (const engine::Value& entry :
+             saved.isArray() ? saved.asArray() : engine::Value::Array{}) {
+            const engine::Value* file = entry.find("json");
+            const engine::Value* index = entry.find("index");
+            list.emplace_back(file && file->isString() ? file->asString() : "?",
+                              index && index->isInt() ? static_cast<int>(index->asInt()) : -99);
+        }
+        return list;
+    }
+    // A story of the test's own in a content folder searched before the fixtures;
+    // rewriting it stands for an author publishing an update.
+    void writeStory(const std::string& storyId, const std::string& file, const std::string& text) {
+        fs::path folder = dataDir / "content" / "stories" / storyId;
+        fs::create_directories(folder);
+        std::ofstream(folder / file) << text;
+        auto& files = engine::FileSystem::instance();
+        if (files.searchPaths().front() != (dataDir / "content").string()) {
+            std::vector<std::string> paths = files.searchPaths();
+            paths.insert(paths.begin(), (dataDir / "content").string());
+            files.setSearchPaths(paths);
+        }
+    }
+    // A script of text nodes with these line values, each saying its value.
+    static std::string lines(std::initializer_list<int> values) {
+        std::string text = "[";
+        for (int value : values) {
+            text += (text.size() > 1 ? ",\n" : "") +
+                    std::string(R"({"type": "text", "id": 2, "message": "line )") +
+                    std::to_string(value) + R"(", "lineValue": ")" + std::to_string(value) + "\"}";
+        }
+        return text + "]";
+    }
+    int lastTag() const { return reader->getChatWidgets().back()->tag(); }
     static engine::Value records(std::vector<std::pair<std::string, int>> list) {
         engine::Value::Array array;
         for (auto& [file, index] : list) {
@@ -52,7 +89,7 @@ protected:
 TEST_F(ProgressTest, SaveFileHoldsOneRecordPerFileAndReopeningContinues) {
     open("lantern_path");
     readNodes(6);
-    EXPECT_EQ(savedRecords(), records({{"story.json", 5}}));
+    EXPECT_EQ(places(savedRecords()), (Places{{"story.json", 5}}));
     std::string saved = readFile(reader->saveFilePath());
     EXPECT_NE(saved.find("<plist version=\"1.0\">"), std::string::npos);
 
@@ -79,7 +116,7 @@ TEST_F(ProgressTest, BranchesAddARecordAndReopeningShowsNoPrompt) {
     tapAt(centreOf(*reader->getChoicePanel()->children().front()));
     advance(2);
     settle();
-    EXPECT_EQ(savedRecords(), records({{"story.json", 4}, {"a.json", 0}}));
+    EXPECT_EQ(places(savedRecords()), (Places{{"story.json", 4}, {"a.json", 0}}));
 
     open("tiny");
     advance(0.2);
@@ -190,6 +227,52 @@ TEST_F(ProgressTest, SaveFilesThatCannotBeFollowedAreSetAsideAndTheStoryStartsAf
     open("tiny");
     EXPECT_EQ(reader->getChatWidgets().size(), 3u);
     EXPECT_TRUE(setAsideFiles().empty());
+}
+
+TEST_F(ProgressTest, RecordsKeepTheLineTheyHangOn) {
+    open("tiny");
+    readNodes(4); // line 1, line 2, an announcement, a picture
+    const engine::Value saved = savedRecords();
+    ASSERT_EQ(places(saved), (Places{{"story.json", 3}}));
+    const engine::Value& record = saved.asArray().front();
+    EXPECT_EQ(record.find("lineValue")->asInt(), 2);
+    EXPECT_EQ(record.find("lineOffset")->asInt(), 2);
+}
+
+TEST_F(ProgressTest, ASavedPlaceFollowsItsLineThroughAnUpdate) {
+    writeStory("upd", "story.json", lines({1, 2, 3, 4, 5}));
+    open("upd");
+    readNodes(4);
+    ASSERT_EQ(lastTag(), 4);
+
+    // Three lines inserted before the place: the chat ends on the same message.
+    writeStory("upd", "story.json", lines({1, 100, 101, 102, 2, 3, 4, 5}));
+    open("upd");
+    EXPECT_EQ(reader->getNodeIndex(), 6);
+    EXPECT_EQ(reader->getChatWidgets().size(), 7u);
+    EXPECT_EQ(lastTag(), 4);
+    advance(0.2); // the chat view shows 0.15 s after the restore
+    readNodes(1);
+    EXPECT_EQ(lastTag(), 5);
+    EXPECT_EQ(places(savedRecords()), (Places{{"story.json", 7}}));
+
+    // The line the place hung on is removed, and the file is now shorter: the
+    // saved index, clamped to the file.
+    writeStory("upd", "story.json", lines({1, 2, 3}));
+    open("upd");
+    EXPECT_EQ(reader->getNodeIndex(), 2);
+    EXPECT_EQ(lastTag(), 3);
+
+    // Clamped onto a choice, the place steps back so the prompt comes next.
+    writeStory("upd", "story.json",
+               R"([{"type": "text", "id": 2, "message": "only", "lineValue": "9"},
+                   {"type": "choice", "choicetextA": "A", "choicefileA": "story.json",
+                    "choicetextB": "B", "choicefileB": "story.json"}])");
+    open("upd");
+    EXPECT_EQ(reader->getNodeIndex(), 0);
+    advance(0.2);
+    tapChat();
+    EXPECT_TRUE(reader->getChoicePanel());
 }
 
 TEST_F(ProgressTest, AnswerForAReplacedSceneIsDropped) {

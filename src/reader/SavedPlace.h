@@ -1,0 +1,43 @@
+// A saved place that survives story updates. A save record names a script file
+// and the index of the last node shown; it also keeps the line value of the last
+// line at or before that node and how many nodes after that line the place lies,
+// so that when an author inserts or removes lines the place is found again by
+// its line, not by a position that now points elsewhere.
+#pragma once
+
+#include "engine/platform/Value.h"
+#include "src/reader/StoryScript.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct PlaceAnchor {
+    int lineValue = 0;
+    int offset = 0; // nodes between the anchoring line and the saved node
+};
+
+// Record keys. "json" and "index" are the only ones older builds know, and the
+// only ones they read, so a file written here still opens there.
+inline constexpr const char* PLACE_FILE_KEY = "json";
+inline constexpr const char* PLACE_INDEX_KEY = "index";
+inline constexpr const char* PLACE_LINE_KEY = "lineValue";
+inline constexpr const char* PLACE_OFFSET_KEY = "lineOffset";
+
+// The last valid line (a text node) at or before `index`; nothing when there is
+// none, e.g. a file that opens with announcements read up to one of them.
+std::optional<PlaceAnchor> anchorAt(const StoryScript& script, int index);
+
+// Where a place saved as `savedIndex` with `anchor` stands in `script` as it is
+// now: the saved index while its anchoring line is still where the anchor says;
+// else the same offset after the first line carrying the anchor's line value;
+// else the saved index. Always clamped to the file (-1 to its last node) and
+// never on a choice node, which the restored reader asks again on its next tap.
+int reanchoredIndex(const StoryScript& script, int64_t savedIndex, const PlaceAnchor& anchor);
+
+// {"json": file, "index": index} plus the anchor keys when the place has one.
+engine::Value placeRecord(const std::string& file, int index, const StoryScript& script);
+
+// The anchor kept in a record; nothing for records of older builds (or keys of
+// the wrong type), which are then read by their index alone.
+std::optional<PlaceAnchor> recordAnchor(const engine::Value& record);
