@@ -5,10 +5,10 @@
 
 #include "engine/base/Json.h"
 #include "engine/platform/Settings.h"
-#include "engine/render/NineSlice.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NineSlice.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"

@@ -2,13 +2,13 @@
 // background, 30 sprites, 20 nine-slice bubbles and 20 labels of 60
 // characters, drawn through the director; and the same frame when nothing
 // changed, which the frame loop skips.
-#include "engine/render/NineSlice.h"
 #include "engine/render/Pixel.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/NineSlice.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 
 #include <benchmark/benchmark.h>

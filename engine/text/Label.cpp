@@ -2,8 +2,8 @@
 #include "engine/text/Label.h"
 
 #include "engine/render/Pixel.h"
-#include "engine/render/Redraw.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Redraw.h"
 #include "engine/text/FontCache.h"
 #include "engine/text/TextImage.h"
 #include "engine/text/Utf8.h"

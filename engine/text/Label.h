@@ -10,8 +10,8 @@
 
 #include "engine/base/Color.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "engine/text/TextLayout.h"
 
 #include <memory>

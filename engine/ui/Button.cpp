@@ -2,7 +2,7 @@
 // button's children are only what the app adds.
 #include "engine/ui/Button.h"
 
-#include "engine/render/Redraw.h"
+#include "engine/scene/Redraw.h"
 #include "engine/text/FontCache.h"
 
 namespace engine {

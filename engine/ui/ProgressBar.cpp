@@ -2,8 +2,8 @@
 // part shows the picture unscaled.
 #include "engine/ui/ProgressBar.h"
 
-#include "engine/render/Redraw.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Redraw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // of the filled part) draw over it unclipped.
 #pragma once
 
-#include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 #include <string_view>
 

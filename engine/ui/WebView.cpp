@@ -6,8 +6,8 @@
 #include "engine/base/WeakRef.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/UrlOpener.h"
-#include "engine/render/Redraw.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Redraw.h"
 #include "engine/text/FontCache.h"
 #include "engine/ui/WebPage.h"
 

@@ -4,10 +4,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/NineSliceGeometry.h"
-#include "engine/render/Redraw.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/DrawContext.h"
+#include "engine/scene/Sprite.h"
 
 #include <optional>
 #include <string>

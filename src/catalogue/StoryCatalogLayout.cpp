@@ -3,9 +3,9 @@
 #include "src/catalogue/StoryCatalogScene.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/NineSlice.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NineSlice.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ProgressBar.h"
 #include "src/core/VelGame.h"

@@ -3,11 +3,11 @@
 // the back key and the side menu's dialog events.
 #include "src/catalogue/StoryCatalogScene.h"
 
-#include "engine/render/NineSlice.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/NineSlice.h"
+#include "engine/scene/Sprite.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"
 #include "src/reader/ChatScene.h"

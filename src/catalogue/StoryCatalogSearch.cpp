@@ -3,8 +3,8 @@
 #include "src/catalogue/StoryCatalogScene.h"
 
 #include "engine/platform/Settings.h"
-#include "engine/render/NineSlice.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/NineSlice.h"
 #include "src/catalogue/StoryList.h"
 #include "src/core/AnalyticsParams.h"
 #include "src/core/VelGame.h"

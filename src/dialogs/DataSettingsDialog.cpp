@@ -2,8 +2,8 @@
 // menu's sheet, registered here when the splash has not done it yet.
 #include "src/dialogs/DataSettingsDialog.h"
 
-#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"

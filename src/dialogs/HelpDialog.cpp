@@ -1,7 +1,7 @@
 // Help dialog layout on its 722 x 1056 panel; the support mail waits for the close.
 #include "src/dialogs/HelpDialog.h"
 
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "src/host/PlatformBridge.h"
 
 namespace {

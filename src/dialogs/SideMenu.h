@@ -7,9 +7,9 @@
 #include "engine/base/Ref.h"
 #include "engine/base/WeakRef.h"
 #include "engine/events/TouchListener.h"
-#include "engine/render/NineSlice.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/NineSlice.h"
+#include "engine/scene/Sprite.h"
 
 #include <string>
 #include <vector>

@@ -7,8 +7,8 @@
 #include "engine/base/WeakRef.h"
 #include "engine/events/Touch.h"
 #include "engine/events/TouchListener.h"
-#include "engine/render/NineSlice.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/NineSlice.h"
 #include "src/core/DismissibleDialog.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "src/reader/EmojiCounts.h"
 
 #include <functional>

@@ -3,8 +3,8 @@
 // placeholder.
 #include "src/widgets/EmojiLabel.h"
 
-#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
 #include "engine/text/Utf8.h"
 #include "src/story/EmojiMarkup.h"
 

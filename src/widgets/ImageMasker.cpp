@@ -2,9 +2,9 @@
 // picture is multiplied by the alpha the mask left there.
 #include "src/widgets/ImageMasker.h"
 
-#include "engine/render/RenderTarget.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RenderTarget.h"
+#include "engine/scene/Sprite.h"
 
 engine::Ref<engine::Texture> ImageMasker::getMaskedRoundSprite(std::string_view imagePath,
                                                                std::string_view maskPath) {

@@ -2,7 +2,7 @@
 // closing, and the change of consent that leaves for the ad-consent page alone.
 #include "DialogTestSupport.h"
 
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 #include "src/dialogs/DataSettingsDialog.h"
 #include "src/dialogs/DialogWiring.h"

@@ -2,7 +2,7 @@
 // touches, clicks while closing, the back key, and the open scale per screen type.
 #include "DialogTestSupport.h"
 
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "src/dialogs/VelDialog.h"
 
 #include <filesystem>

@@ -4,9 +4,9 @@
 #include "CatalogueTestSupport.h"
 
 #include "engine/platform/FileWorker.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerGradient.h"
+#include "engine/scene/Sprite.h"
 #include "src/reader/ChatScene.h"
 #include "src/screens/EndScene.h"
 #include "src/widgets/VelLabel.h"

@@ -2,7 +2,7 @@
 // the support mail, and only once the dialog has gone; the back key never does.
 #include "DialogTestSupport.h"
 
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "src/dialogs/HelpDialog.h"
 
 class HelpDialogTest : public DialogTest {

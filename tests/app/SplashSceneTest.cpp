@@ -3,7 +3,7 @@
 // story written back, and deep links that replace the splash early.
 #include "DialogTestSupport.h"
 
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "src/host/HostCallbacks.h"
 #include "src/reader/ChatScene.h"
 #include "src/screens/SplashScene.h"

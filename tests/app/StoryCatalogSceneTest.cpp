@@ -2,7 +2,7 @@
 // layout choice, opening a story, the navigation buttons and the back key.
 #include "CatalogueTestSupport.h"
 
-#include "engine/render/NineSlice.h"
+#include "engine/scene/NineSlice.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ProgressBar.h"
 #include "src/catalogue/StoryCatalogScene.h"

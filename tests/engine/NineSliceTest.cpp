@@ -1,7 +1,7 @@
 // Nine-slice geometry and drawing: corners keep their pixels at every size,
 // shrink proportionally below the corner size, and insets and size may come in
 // any order.
-#include "engine/render/NineSlice.h"
+#include "engine/scene/NineSlice.h"
 #include "engine/render/NineSliceGeometry.h"
 #include "engine/render/Pixel.h"
 #include "engine/render/Renderer.h"

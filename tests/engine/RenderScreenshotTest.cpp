@@ -1,16 +1,16 @@
 // A headless screenshot of a scene with every drawing node: colour layer,
 // gradient, sprite, flipped sprite, nine-slice, label and a render-target
 // sprite, drawn through the director and written as PNG into the build folder.
-#include "engine/render/NineSlice.h"
 #include "engine/render/Pixel.h"
 #include "engine/render/PngCodec.h"
-#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/LayerGradient.h"
+#include "engine/scene/NineSlice.h"
+#include "engine/scene/RenderTarget.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 
 #include <gtest/gtest.h>

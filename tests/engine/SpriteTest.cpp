@@ -1,14 +1,14 @@
 // Sheets, sprites and the nodes that draw pictures: frame parsing, content
 // sizes, trimmed frames, flips, render targets and culling.
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/render/Pixel.h"
 #include "engine/render/PngCodec.h"
-#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/RenderTarget.h"
 
 #include <gtest/gtest.h>
 

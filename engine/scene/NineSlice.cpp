@@ -1,17 +1,13 @@
 // NineSlice sizes and drawing; the patch geometry is NineSliceGeometry's.
-#include "engine/render/NineSlice.h"
+#include "engine/scene/NineSlice.h"
 
 #include "engine/render/NineSliceGeometry.h"
-#include "engine/render/Redraw.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
-
-NineSlice::NineSlice() {
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-}
 
 Ref<NineSlice> NineSlice::create(std::string_view name) {
     Ref<SpriteFrame> frame = SpriteFrameCache::instance().spriteFrameByName(name);
@@ -36,17 +32,13 @@ Ref<NineSlice> NineSlice::createWithSpriteFrame(Ref<SpriteFrame> frame) {
     return slice;
 }
 
-void NineSlice::setSpriteFrame(Ref<SpriteFrame> frame) {
-    frame_ = std::move(frame);
-    updateSize();
-}
-
 Size NineSlice::originalSize() const {
-    if (!frame_) {
+    const Ref<SpriteFrame>& frame = spriteFrame();
+    if (!frame) {
         return {};
     }
     float scale = contentScale();
-    return {frame_->rect().width / scale, frame_->rect().height / scale};
+    return {frame->rect().width / scale, frame->rect().height / scale};
 }
 
 void NineSlice::setScale9Enabled(bool enabled) {
@@ -87,33 +79,13 @@ void NineSlice::updateSize() {
     requestRedraw();
 }
 
-void NineSlice::setFlippedX(bool flipped) {
-    flipX_ = flipped;
-    requestRedraw();
-}
-
-void NineSlice::setFlippedY(bool flipped) {
-    flipY_ = flipped;
-    requestRedraw();
-}
-
-void NineSlice::setBlendFunc(BlendFunc blend) {
-    blend_ = blend;
-    requestRedraw();
-}
-
 void NineSlice::draw(Renderer& renderer, const DrawContext& context) {
-    if (!frame_ || !frame_->texture()) {
+    if (!hasPicture()) {
         return;
     }
-    DrawStyle style;
-    style.color = context.color;
-    style.opacity = context.opacity;
-    style.flipX = flipX_;
-    style.flipY = flipY_;
-    style.blend = blend_;
-    renderer.drawNineSlice(context.nodeToWorld, frame_->texture()->image(), frame_->rect(),
-                           contentScale(), capInsets(), contentSize(), stretch_, style);
+    renderer.drawNineSlice(context.nodeToWorld, texture()->image(), spriteFrame()->rect(),
+                           contentScale(), capInsets(), contentSize(), stretch_,
+                           drawStyle(context));
 }
 
 } // namespace engine

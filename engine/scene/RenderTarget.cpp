@@ -1,16 +1,14 @@
 // RenderTarget: a private Renderer redirected into the target's canvas.
-#include "engine/render/RenderTarget.h"
+#include "engine/scene/RenderTarget.h"
 
 #include "engine/render/Pixel.h"
-#include "engine/render/Redraw.h"
+#include "engine/scene/Redraw.h"
 
 #include <cmath>
 
 namespace engine {
 
-RenderTarget::RenderTarget() : renderer_(std::make_unique<Renderer>()) {
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-}
+RenderTarget::RenderTarget() : renderer_(std::make_unique<Renderer>()) {}
 
 Ref<RenderTarget> RenderTarget::create(float width, float height) {
     float w = std::floor(width), h = std::floor(height);
@@ -22,8 +20,9 @@ Ref<RenderTarget> RenderTarget::create(float width, float height) {
     int pw = static_cast<int>(std::lround(w * scale));
     int ph = static_cast<int>(std::lround(h * scale));
     target->canvas_.reset(pw, ph);
-    target->texture_ = Texture::create(Image(pw, ph));
-    target->texture_->setLinearFilter(true);
+    Ref<Texture> texture = Texture::create(Image(pw, ph));
+    texture->setLinearFilter(true);
+    target->setSpriteFrame(SpriteFrame::fromTexture(std::move(texture)));
     target->setContentSize(Size(w, h));
     return target;
 }
@@ -49,10 +48,10 @@ void RenderTarget::end() {
     if (!drawing_) {
         return;
     }
-    texture_->setSourceName(renderer_->targetSource());
+    texture()->setSourceName(renderer_->targetSource());
     renderer_->endTarget();
     drawing_ = false;
-    texture_->mutableImage() = canvas_.flippedVertically();
+    texture()->mutableImage() = canvas_.flippedVertically();
     requestRedraw();
 }
 
@@ -63,11 +62,9 @@ void RenderTarget::render(Node& node, Color4B clearColor) {
 }
 
 void RenderTarget::draw(Renderer& renderer, const DrawContext& context) {
-    DrawStyle style;
-    style.color = context.color;
-    style.opacity = context.opacity;
-    style.flipY = true; // the texture is bottom-up
-    const Image& image = texture_->image();
+    DrawStyle style = drawStyle(context);
+    style.flipY = !style.flipY; // the texture is bottom-up
+    const Image& image = texture()->image();
     renderer.drawImage(context.nodeToWorld, image, image.bounds(),
                        Rect(0, 0, contentSize().width, contentSize().height), style);
 }

@@ -1,17 +1,13 @@
 // Sprite creation from the caches, and drawing the (possibly trimmed) frame at
 // its place inside the untrimmed source box.
-#include "engine/render/Sprite.h"
+#include "engine/scene/Sprite.h"
 
-#include "engine/render/Redraw.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Redraw.h"
 
 namespace engine {
-
-Sprite::Sprite() {
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-}
 
 Ref<Sprite> Sprite::create() {
     return makeRef<Sprite>();
@@ -60,67 +56,43 @@ Ref<Sprite> Sprite::createWithSpriteFrame(Ref<SpriteFrame> frame) {
     return sprite;
 }
 
-void Sprite::setSpriteFrame(Ref<SpriteFrame> frame) {
-    frame_ = std::move(frame);
+void Sprite::frameChanged() {
+    const Ref<SpriteFrame>& frame = spriteFrame();
     float scale = contentScale();
-    setContentSize(
-        frame_ ? Size(frame_->sourceSize().width / scale, frame_->sourceSize().height / scale)
-               : Size());
-    requestRedraw();
-}
-
-void Sprite::setTexture(Ref<Texture> texture) {
-    setSpriteFrame(texture ? SpriteFrame::fromTexture(std::move(texture)) : nullptr);
+    setContentSize(frame
+                       ? Size(frame->sourceSize().width / scale, frame->sourceSize().height / scale)
+                       : Size());
 }
 
 std::string Sprite::sourceName() const {
     return texture() ? texture()->sourceName() : std::string();
 }
 
-void Sprite::setFlippedX(bool flipped) {
-    flipX_ = flipped;
-    requestRedraw();
-}
-
-void Sprite::setFlippedY(bool flipped) {
-    flipY_ = flipped;
-    requestRedraw();
-}
-
-void Sprite::setBlendFunc(BlendFunc blend) {
-    blend_ = blend;
-    requestRedraw();
-}
-
 void Sprite::draw(Renderer& renderer, const DrawContext& context) {
-    if (!frame_ || !frame_->texture()) {
+    if (!hasPicture()) {
         return;
     }
-    const IntRect& rect = frame_->rect();
+    const SpriteFrame& frame = *spriteFrame();
+    const IntRect& rect = frame.rect();
     float scale = contentScale();
     Size box = contentSize();
     // The trimmed rectangle sits inside the source box at its offset (pixels, y up),
     // measured between the centres; flips mirror it inside the box.
     float w = rect.width / scale, h = rect.height / scale;
-    float x = (box.width - w) / 2 + frame_->offset().x / scale;
-    float y = (box.height - h) / 2 + frame_->offset().y / scale;
-    if (flipX_) {
+    float x = (box.width - w) / 2 + frame.offset().x / scale;
+    float y = (box.height - h) / 2 + frame.offset().y / scale;
+    DrawStyle style = drawStyle(context);
+    if (style.flipX) {
         x = box.width - x - w;
     }
-    if (flipY_) {
+    if (style.flipY) {
         y = box.height - y - h;
     }
-    DrawStyle style;
-    style.color = context.color;
-    style.opacity = context.opacity;
-    style.flipX = flipX_;
-    style.flipY = flipY_;
-    style.blend = blend_;
-    style.pictureId = frame_->texture()->pictureId();
-    if (renderer.isDrawingIntoTarget() && !imageName_.empty()) {
-        renderer.noteTargetSource(imageName_);
+    style.pictureId = frame.texture()->pictureId();
+    if (renderer.isDrawingIntoTarget() && !imageName().empty()) {
+        renderer.noteTargetSource(imageName());
     }
-    renderer.drawImage(context.nodeToWorld, frame_->texture()->image(), rect, Rect(x, y, w, h),
+    renderer.drawImage(context.nodeToWorld, frame.texture()->image(), rect, Rect(x, y, w, h),
                        style);
 }
 

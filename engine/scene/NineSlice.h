@@ -4,9 +4,7 @@
 // and stretching may be set in any order.
 #pragma once
 
-#include "engine/render/Blend.h"
-#include "engine/render/SpriteFrame.h"
-#include "engine/scene/Node.h"
+#include "engine/scene/TexturedNode.h"
 
 #include <optional>
 #include <string>
@@ -14,18 +12,13 @@
 
 namespace engine {
 
-class NineSlice : public Node {
+class NineSlice : public TexturedNode {
 public:
-    NineSlice();
+    NineSlice() = default;
     // A frame of the loaded sheets, else a picture file; null when neither exists.
     static Ref<NineSlice> create(std::string_view name);
     static Ref<NineSlice> createWithSpriteFrame(Ref<SpriteFrame> frame);
     std::string className() const override { return "NineSlice"; }
-
-    void setSpriteFrame(Ref<SpriteFrame> frame);
-    const Ref<SpriteFrame>& spriteFrame() const { return frame_; }
-    const std::string& imageName() const { return imageName_; }
-    void setImageName(std::string name) { imageName_ = std::move(name); }
 
     // Stretching on: the content size is the preferred size (the frame's size
     // until one is given). Off: the frame at its own size.
@@ -40,26 +33,15 @@ public:
 
     void setContentSize(Size size) override;
 
-    bool isFlippedX() const { return flipX_; }
-    bool isFlippedY() const { return flipY_; }
-    void setFlippedX(bool flipped);
-    void setFlippedY(bool flipped);
-    BlendFunc blendFunc() const { return blend_; }
-    void setBlendFunc(BlendFunc blend);
-
     void draw(Renderer& renderer, const DrawContext& context) override;
 
 private:
+    void frameChanged() override { updateSize(); }
     void updateSize();
 
-    Ref<SpriteFrame> frame_;
-    std::string imageName_;
     std::optional<Size> preferred_;
     std::optional<Rect> insets_;
-    BlendFunc blend_;
     bool stretch_ = true;
-    bool flipX_ = false;
-    bool flipY_ = false;
     bool updating_ = false;
 };
 

@@ -8,20 +8,18 @@
 #include "engine/base/Color.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Node.h"
+#include "engine/scene/TexturedNode.h"
 
 #include <memory>
 
 namespace engine {
 
-class RenderTarget : public Node {
+class RenderTarget : public TexturedNode {
 public:
     RenderTarget();
     // Fractions are cut off; null for a size below one unit.
     static Ref<RenderTarget> create(float width, float height);
     std::string className() const override { return "RenderTarget"; }
-
-    const Ref<Texture>& texture() const { return texture_; }
 
     // begin, any number of visit calls, end: the texture changes at end.
     void begin(Color4B clearColor = Color4B(0, 0, 0, 0));
@@ -34,7 +32,6 @@ public:
     void draw(Renderer& renderer, const DrawContext& context) override;
 
 private:
-    Ref<Texture> texture_;
     Image canvas_; // rows top-down while drawing
     std::unique_ptr<Renderer> renderer_;
     bool drawing_ = false;
