@@ -28,7 +28,12 @@ const char* SCHEMA = "CREATE TABLE IF NOT EXISTS line_counts ("
                      " story TEXT NOT NULL,"
                      " line INTEGER NOT NULL,"
                      " emoji INTEGER NOT NULL CHECK (emoji BETWEEN 0 AND 4),"
-                     " delta INTEGER NOT NULL CHECK (delta IN (-1, 1)))";
+                     " delta INTEGER NOT NULL CHECK (delta IN (-1, 1)));"
+                     // One row rewritten by the health probe: a commit that proves the
+                     // file can still be written when no votes come in.
+                     "CREATE TABLE IF NOT EXISTS service_probe ("
+                     " id INTEGER PRIMARY KEY,"
+                     " at INTEGER NOT NULL)";
 
 Statement prepareOne(sqlite3* db, const char* sql) {
     sqlite3_stmt* statement = nullptr;
@@ -82,8 +87,12 @@ bool CountStatements::prepare(sqlite3* db) {
     story_ = prepareOne(db, "SELECT line, c0, c1, c2, c3, c4 FROM line_counts WHERE story = ?1");
     logged_ = prepareOne(db, "SELECT story, line, emoji, SUM(delta) FROM vote_log"
                              " GROUP BY story, line, emoji");
+    probe_ = prepareOne(db, "INSERT OR REPLACE INTO service_probe (id, at)"
+                            " VALUES (1, CAST(strftime('%s', 'now') AS INTEGER))");
+    lines_ = prepareOne(db, "SELECT story, line FROM line_counts UNION"
+                            " SELECT story, line FROM vote_log");
     return begin_ && commit_ && rollback_ && append_ && fold_ && insert_ && clear_ && line_ &&
-           story_ && logged_;
+           story_ && logged_ && probe_ && lines_;
 }
 
 bool CountStatements::begin() {
@@ -150,6 +159,22 @@ bool CountStatements::foldedStory(const std::string& story, StoryCounts& out) {
         readCounts(story_.get(), 1, out[sqlite3_column_int(story_.get(), 0)]);
     }
     sqlite3_reset(story_.get());
+    return rc == SQLITE_DONE;
+}
+
+bool CountStatements::probe() {
+    return stepDone(probe_);
+}
+
+bool CountStatements::allLines(const VoteStore::LineVisitor& visit) {
+    int rc;
+    while ((rc = sqlite3_step(lines_.get())) == SQLITE_ROW) {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(lines_.get(), 0));
+        if (text) {
+            visit(text, sqlite3_column_int(lines_.get(), 1));
+        }
+    }
+    sqlite3_reset(lines_.get());
     return rc == SQLITE_DONE;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "services/reactions/StoryCache.h"
+#include "services/reactions/VoteStore.h"
 
 #include <memory>
 #include <string>
@@ -36,12 +37,17 @@ public:
     bool foldedLine(const std::string& story, std::int32_t line, LineCounts& out);
     // Every folded line of a story.
     bool foldedStory(const std::string& story, StoryCounts& out);
+    // Rewrites the probe row; the caller commits it.
+    bool probe();
+    // Every (story, line) with a folded or logged count.
+    bool allLines(const VoteStore::LineVisitor& visit);
     // The log summed per line of each story.
     bool loggedDeltas(std::unordered_map<std::string, StoryCounts>& out);
 
 private:
     sqlite3* db_ = nullptr;
-    Statement begin_, commit_, rollback_, append_, fold_, insert_, clear_, line_, story_, logged_;
+    Statement begin_, commit_, rollback_, append_, fold_, insert_, clear_, line_, story_, logged_,
+        probe_, lines_;
 };
 
 } // namespace reactions

@@ -5,6 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <sys/file.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -24,9 +30,40 @@ std::int64_t deltaOf(const std::unordered_map<std::string, StoryCounts>& deltas,
     return line == story->second.end() ? 0 : line->second[static_cast<std::size_t>(vote.emoji)];
 }
 
+// An advisory lock on the database file itself (not on a name beside it), so two
+// services cannot share one file however it is reached. flock is separate from the
+// POSIX locks SQLite takes, and the descriptor stays open until SQLite has closed.
+std::variant<int, std::string> lockDatabase(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        return "cannot open " + path + ": " + std::strerror(errno);
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            return path + " is in use by another velmora-reactions; one database serves one "
+                          "instance";
+        }
+        return "cannot lock " + path + ": " + std::strerror(error);
+    }
+    return fd;
+}
+
+constexpr auto PROBE_EVERY = std::chrono::seconds(5);
+constexpr auto PROBE_WHILE_FAILING = std::chrono::seconds(1);
+
 } // namespace
 
 std::variant<std::unique_ptr<CountStore>, std::string> CountStore::open(const Options& options) {
+    auto locked = lockDatabase(options.path);
+    if (auto* error = std::get_if<std::string>(&locked)) {
+        return *error;
+    }
+    int lockFd = std::get<int>(locked);
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(options.path.c_str(), &db,
@@ -34,6 +71,7 @@ std::variant<std::unique_ptr<CountStore>, std::string> CountStore::open(const Op
     auto fail = [&](const std::string& what) -> std::string {
         std::string message = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
+        ::close(lockFd);
         return message;
     };
     if (rc != SQLITE_OK) {
@@ -58,10 +96,22 @@ std::variant<std::unique_ptr<CountStore>, std::string> CountStore::open(const Op
     if (!exec(db, "PRAGMA synchronous=FULL")) {
         return fail("cannot set up " + options.path);
     }
-    auto store = std::make_unique<CountStore>(Key{}, db, options);
+    // From here the store owns db and the lock, and closes both on every return.
+    auto store = std::make_unique<CountStore>(Key{}, db, lockFd, options);
     if (!store->sql_.prepare(db)) {
         return std::string("cannot set up the tables of ") + options.path + ": " +
                sqlite3_errmsg(db);
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        // Served as it is: counts are read, votes fail, and /health says why until
+        // the file can be written again (the probe keeps trying).
+        store->health_ = {false, "database is read-only"};
+        if (!store->sql_.loggedDeltas(store->logged_)) {
+            return std::string("cannot read the vote log of ") + options.path + ": " +
+                   sqlite3_errmsg(db);
+        }
+        store->writer_ = std::thread([raw = store.get()] { raw->writerLoop(); });
+        return store;
     }
     if (!store->recover()) {
         return std::string("cannot read the vote log of ") + options.path + ": " +
@@ -79,8 +129,9 @@ std::variant<std::unique_ptr<CountStore>, std::string> CountStore::open(const Op
     return store;
 }
 
-CountStore::CountStore(Key, sqlite3* db, const Options& options)
-    : db_(db), options_(options), cache_(options.maxCachedStories) {
+CountStore::CountStore(Key, sqlite3* db, int lockFd, const Options& options)
+    : db_(db), lockFd_(lockFd), options_(options),
+      cache_(options.maxCachedStories, options.maxCachedBytes) {
     if (options_.maxBatch == 0) {
         options_.maxBatch = 1;
     }
@@ -101,6 +152,7 @@ CountStore::~CountStore() {
     checkpointer_.reset();
     sql_ = CountStatements();
     sqlite3_close(db_);
+    ::close(lockFd_);
 }
 
 // The log left by the last run (a kill, a power loss) is summed back into memory and
@@ -123,25 +175,72 @@ void CountStore::enqueue(Job job) {
     queueReady_.notify_one();
 }
 
+void CountStore::submit(VoteKind kind, const Vote& vote, VoteDone done) {
+    enqueue(VoteJob{kind, vote, std::move(done)});
+}
+
+void CountStore::current(const std::string& story, CurrentDone done) {
+    if (auto body = cache_.body(story)) {
+        done(std::move(body));
+        return;
+    }
+    enqueue(LoadJob{story, std::move(done)});
+}
+
+StoreHealth CountStore::health() {
+    std::lock_guard lock(healthMutex_);
+    return health_;
+}
+
+bool CountStore::forEachLine(const LineVisitor& visit) {
+    std::promise<bool> done;
+    auto result = done.get_future();
+    enqueue(TaskJob([&] { done.set_value(sql_.allLines(visit)); }));
+    return result.get();
+}
+
 bool CountStore::apply(VoteKind kind, const Vote& vote) {
-    VoteJob job{kind, vote, {}};
-    auto done = job.done.get_future();
-    enqueue(std::move(job));
-    return done.get();
+    std::promise<bool> done;
+    auto result = done.get_future();
+    submit(kind, vote, [&](bool ok) { done.set_value(ok); });
+    return result.get();
 }
 
 std::optional<std::shared_ptr<const std::string>> CountStore::current(const std::string& story) {
-    if (auto body = cache_.body(story)) {
-        return body;
-    }
-    LoadJob job{story, {}};
-    auto done = job.done.get_future();
-    enqueue(std::move(job));
-    auto body = done.get();
+    std::promise<std::shared_ptr<const std::string>> done;
+    auto result = done.get_future();
+    current(story,
+            [&](std::shared_ptr<const std::string> body) { done.set_value(std::move(body)); });
+    auto body = result.get();
     if (!body) {
         return std::nullopt;
     }
     return body;
+}
+
+void CountStore::noteResult(bool ok) {
+    std::lock_guard lock(healthMutex_);
+    if (ok) {
+        health_ = {};
+    } else {
+        health_ = {false, sqlite3_errmsg(db_)};
+    }
+}
+
+// A commit of one row when no votes come in, so /health notices a disk that filled
+// up or a file that became read-only without waiting for a vote to fail.
+void CountStore::probe() {
+    auto now = std::chrono::steady_clock::now();
+    bool failing = !health().ok;
+    if (now - lastProbe_ < (failing ? PROBE_WHILE_FAILING : PROBE_EVERY)) {
+        return;
+    }
+    lastProbe_ = now;
+    bool ok = sql_.begin() && sql_.probe() && sql_.commit();
+    noteResult(ok);
+    if (!ok) {
+        sql_.rollback();
+    }
 }
 
 void CountStore::writerLoop() {
@@ -154,6 +253,7 @@ void CountStore::writerLoop() {
             if (!woke) {
                 lock.unlock();
                 fold();
+                probe();
                 continue;
             }
             if (queue_.empty()) {
@@ -171,7 +271,9 @@ void CountStore::writerLoop() {
         if (logRows_ >= options_.foldRows) {
             fold();
         }
-        checkpointer_->restartIfLarge(db_);
+        if (checkpointer_) {
+            checkpointer_->restartIfLarge(db_);
+        }
     }
 }
 
@@ -212,6 +314,7 @@ void CountStore::commitGroup(std::deque<Job>& group) {
             ++rows;
         }
         ok = ok && sql_.commit();
+        noteResult(ok);
         if (!ok) {
             sql_.rollback();
         } else {
@@ -227,15 +330,18 @@ void CountStore::commitGroup(std::deque<Job>& group) {
                     }
                 }
             }
+            cache_.publish();
         }
         for (auto* vote : votes) {
-            vote->done.set_value(ok);
+            vote->done(ok);
         }
     }
 
     for (auto& job : group) {
         if (auto* load = std::get_if<LoadJob>(&job)) {
-            load->done.set_value(loadStory(load->story));
+            load->done(loadStory(load->story));
+        } else if (auto* task = std::get_if<TaskJob>(&job)) {
+            (*task)();
         }
     }
 }
@@ -277,9 +383,7 @@ std::shared_ptr<const std::string> CountStore::loadStory(const std::string& stor
             }
         }
     }
-    auto body = std::make_shared<const std::string>(StoryCache::render(counts));
-    cache_.insert(story, std::move(counts));
-    return body;
+    return cache_.insert(story, std::move(counts));
 }
 
 } // namespace reactions

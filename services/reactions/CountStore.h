@@ -1,18 +1,19 @@
 // The reaction counts in one SQLite file (WAL, synchronous=FULL). One writer thread
-// commits queued votes in groups; a caller is released only after its group is durable.
-// A WalCheckpointer copies the log into the file beside it.
+// commits queued votes in groups and reports each vote once its group is durable.
+// A WalCheckpointer copies the log into the file beside it. One process at a time:
+// the file is locked for the life of the store.
 #pragma once
 
 #include "services/reactions/CountStatements.h"
 #include "services/reactions/StoryCache.h"
 #include "services/reactions/VoteRequest.h"
+#include "services/reactions/VoteStore.h"
 #include "services/reactions/WalCheckpointer.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,9 +26,7 @@ struct sqlite3;
 
 namespace reactions {
 
-enum class VoteKind { Increment, Decrement };
-
-class CountStore {
+class CountStore : public VoteStore {
     struct Key {};
 
 public:
@@ -36,6 +35,8 @@ public:
         // Votes committed together at most; 1 means one fsync per vote.
         std::size_t maxBatch = 1024;
         std::size_t maxCachedStories = 4096;
+        // Counts and rendered bodies of the cached stories together.
+        std::size_t maxCachedBytes = 64u << 20;
         // The log is folded into the per-line table once it holds this many changes,
         // or after `foldWhenIdle` without votes.
         std::size_t foldRows = 500000;
@@ -44,35 +45,39 @@ public:
         WalCheckpointer::Options checkpoints{};
     };
 
-    // Opens or creates the database; the error text says what failed.
+    // Opens or creates the database; the error text says what failed, including a
+    // database already held by another process.
     static std::variant<std::unique_ptr<CountStore>, std::string> open(const Options& options);
 
     // Use open(); the key keeps construction there. Takes ownership of db.
-    CountStore(Key, sqlite3* db, const Options& options);
+    CountStore(Key, sqlite3* db, int lockFd, const Options& options);
     CountStore(const CountStore&) = delete;
     CountStore& operator=(const CountStore&) = delete;
     // Commits whatever is queued, folds the log, then closes the file.
-    ~CountStore();
+    ~CountStore() override;
 
-    // Blocks until the vote is committed (true) or its group failed (false). A
-    // decrement of a zero count commits as a no-op: counts never go below zero.
+    void submit(VoteKind kind, const Vote& vote, VoteDone done) override;
+    void current(const std::string& story, CurrentDone done) override;
+    StoreHealth health() override;
+    bool forEachLine(const LineVisitor& visit) override;
+
+    // Waiting forms of submit and current, for tools and tests.
     bool apply(VoteKind kind, const Vote& vote);
-
-    // The "/current" body for the story, or nothing when the database cannot be read.
     std::optional<std::shared_ptr<const std::string>> current(const std::string& story);
 
 private:
     struct VoteJob {
         VoteKind kind;
         Vote vote;
-        std::promise<bool> done;
+        VoteDone done;
     };
     struct LoadJob {
         std::string story;
-        // Null when the database could not be read.
-        std::promise<std::shared_ptr<const std::string>> done;
+        CurrentDone done;
     };
-    using Job = std::variant<VoteJob, LoadJob>;
+    // Anything else that must run on the writer's connection.
+    using TaskJob = std::function<void()>;
+    using Job = std::variant<VoteJob, LoadJob, TaskJob>;
     using Deltas = std::unordered_map<std::string, StoryCounts>;
 
     bool recover();
@@ -82,8 +87,11 @@ private:
     std::optional<std::int64_t> countOf(const Vote& vote, const Deltas& uncommitted);
     std::shared_ptr<const std::string> loadStory(const std::string& story);
     void enqueue(Job job);
+    void noteResult(bool ok);
+    void probe();
 
     sqlite3* db_;
+    int lockFd_;
     Options options_;
     CountStatements sql_;
     StoryCache cache_;
@@ -91,6 +99,10 @@ private:
     // Writer thread only: the sum of vote_log per line, and its row count.
     Deltas logged_;
     std::size_t logRows_ = 0;
+    std::chrono::steady_clock::time_point lastProbe_{};
+
+    std::mutex healthMutex_;
+    StoreHealth health_;
 
     std::mutex queueMutex_;
     std::condition_variable queueReady_;

@@ -1,93 +1,55 @@
-// Renders lazily and outside the lock: a write drops the rendered body, the next read
-// copies the counts, renders them unlocked and keeps the result unless a write came
-// in meanwhile. The writer thread therefore never waits for a render.
+// Bodies are rendered on the writer thread, once per story per committed group, and
+// replaced whole: a reader holding the previous body keeps it alive until it is sent,
+// and no reader ever renders or copies counts.
 #include "services/reactions/StoryCache.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 
 namespace reactions {
-namespace {
-
-// Writes the body into a reused buffer sized for the worst case, then copies out only
-// what was written: no per-number string growth, no zero-filling of the slack.
-template <typename Lines> std::string renderLines(const Lines& lines, std::size_t count) {
-    // '"' line '":[' five numbers with commas ']' and the comma between lines.
-    constexpr std::size_t WORST_LINE = 1 + 11 + 3 + 5 * 20 + 4 + 1 + 1;
-    thread_local std::vector<char> buffer;
-    buffer.resize(std::max(buffer.size(), 16 + count * WORST_LINE));
-    char* out = buffer.data();
-    auto put = [&](const char* text, std::size_t length) {
-        std::memcpy(out, text, length);
-        out += length;
-    };
-    put("{\"json\":{", 9);
-    bool first = true;
-    for (const auto& [line, values] : lines) {
-        if (!first) {
-            *out++ = ',';
-        }
-        first = false;
-        *out++ = '"';
-        out = std::to_chars(out, out + 11, line).ptr;
-        put("\":[", 3);
-        for (std::size_t e = 0; e < values.size(); ++e) {
-            if (e > 0) {
-                *out++ = ',';
-            }
-            out = std::to_chars(out, out + 20, values[e]).ptr;
-        }
-        *out++ = ']';
-    }
-    put("}}", 2);
-    return std::string(buffer.data(), out);
-}
-
-} // namespace
 
 std::shared_ptr<const std::string> StoryCache::body(const std::string& story) {
-    StoryLines copy;
-    std::uint64_t version;
-    {
-        std::lock_guard lock(mutex_);
-        auto it = stories_.find(story);
-        if (it == stories_.end()) {
-            return nullptr;
-        }
-        if (it->second.body) {
-            return it->second.body;
-        }
-        copy = it->second.lines;
-        version = it->second.version;
-    }
-    auto body = std::make_shared<const std::string>(render(copy));
     std::lock_guard lock(mutex_);
     auto it = stories_.find(story);
-    if (it != stories_.end() && it->second.version == version) {
-        it->second.body = body;
+    return it == stories_.end() ? nullptr : it->second.body;
+}
+
+std::size_t StoryCache::sizeOf(const Entry& entry) {
+    return entry.lines.capacity() * sizeof(StoryLines::value_type) +
+           (entry.body ? entry.body->capacity() : 0);
+}
+
+void StoryCache::evictFor(const std::string& keep) {
+    while (stories_.size() > 1 &&
+           ((maxStories_ > 0 && stories_.size() > maxStories_) || bytes_ > maxBytes_)) {
+        auto victim = stories_.begin();
+        if (victim->first == keep) {
+            ++victim;
+        }
+        bytes_ -= sizeOf(victim->second);
+        changed_.erase(victim->first);
+        stories_.erase(victim);
     }
+}
+
+std::shared_ptr<const std::string> StoryCache::insert(const std::string& story,
+                                                      StoryCounts counts) {
+    Entry entry{StoryLines(counts.begin(), counts.end()), nullptr};
+    entry.body = std::make_shared<const std::string>(render(entry.lines));
+    auto body = entry.body;
+    std::lock_guard lock(mutex_);
+    auto [it, added] = stories_.emplace(story, std::move(entry));
+    if (!added) {
+        return it->second.body;
+    }
+    bytes_ += sizeOf(it->second);
+    evictFor(story);
     return body;
 }
 
-bool StoryCache::contains(const std::string& story) {
-    std::lock_guard lock(mutex_);
-    return stories_.count(story) != 0;
-}
-
-void StoryCache::insert(const std::string& story, StoryCounts counts) {
-    std::lock_guard lock(mutex_);
-    if (stories_.count(story) != 0) {
-        return;
-    }
-    if (maxStories_ > 0 && stories_.size() >= maxStories_) {
-        stories_.erase(stories_.begin());
-    }
-    stories_.emplace(story, Entry{StoryLines(counts.begin(), counts.end()), nullptr, 0});
-}
-
 void StoryCache::add(const std::string& story, std::int32_t line, int emoji, std::int64_t delta) {
-    std::lock_guard lock(mutex_);
+    // The writer is the only thread that changes the map, so finding without the lock
+    // is safe here; the lines are its own.
     auto it = stories_.find(story);
     if (it == stories_.end()) {
         return;
@@ -97,19 +59,61 @@ void StoryCache::add(const std::string& story, std::int32_t line, int emoji, std
         std::lower_bound(lines.begin(), lines.end(), line,
                          [](const auto& entry, std::int32_t key) { return entry.first < key; });
     if (at == lines.end() || at->first != line) {
+        std::size_t before = lines.capacity();
         at = lines.insert(at, {line, LineCounts{}});
+        std::lock_guard lock(mutex_);
+        bytes_ += (lines.capacity() - before) * sizeof(StoryLines::value_type);
     }
     at->second[static_cast<std::size_t>(emoji)] += delta;
-    it->second.body.reset();
-    ++it->second.version;
+    changed_.insert(story);
 }
 
-std::string StoryCache::render(const StoryCounts& counts) {
-    return renderLines(counts, counts.size());
+void StoryCache::publish() {
+    for (const auto& story : changed_) {
+        auto it = stories_.find(story);
+        if (it == stories_.end()) {
+            continue;
+        }
+        auto body = std::make_shared<const std::string>(render(it->second.lines));
+        std::lock_guard lock(mutex_);
+        bytes_ -= sizeOf(it->second);
+        it->second.body = std::move(body);
+        bytes_ += sizeOf(it->second);
+    }
+    changed_.clear();
+    std::lock_guard lock(mutex_);
+    evictFor(std::string());
 }
 
 std::string StoryCache::render(const StoryLines& lines) {
-    return renderLines(lines, lines.size());
+    std::string out;
+    // A typical line ("123":[4,0,12,0,1]) is about twenty bytes.
+    out.reserve(16 + lines.size() * 24);
+    out += "{\"json\":{";
+    char number[24];
+    bool first = true;
+    for (const auto& [line, values] : lines) {
+        if (!first) {
+            out += ',';
+        }
+        first = false;
+        out += '"';
+        out.append(number, std::to_chars(number, number + sizeof number, line).ptr);
+        out += "\":[";
+        for (std::size_t e = 0; e < values.size(); ++e) {
+            if (e > 0) {
+                out += ',';
+            }
+            out.append(number, std::to_chars(number, number + sizeof number, values[e]).ptr);
+        }
+        out += ']';
+    }
+    out += "}}";
+    // Large counts can outgrow the guess; what is kept for readers holds no slack.
+    if (out.capacity() > out.size() + out.size() / 4) {
+        out.shrink_to_fit();
+    }
+    return out;
 }
 
 } // namespace reactions

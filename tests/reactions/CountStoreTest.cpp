@@ -55,6 +55,18 @@ TEST(CountStore, CountsStayExactAcrossFolds) {
     EXPECT_EQ(current(*reopened, "s"), R"({"json":{"1":[0,0,0,0,0],"2":[0,0,0,0,1]}})");
 }
 
+TEST(CountStore, OneFileServesOneStoreAtATime) {
+    test::TempDir dir;
+    std::string path = dir.file("counts.sqlite3");
+    auto first = openStore(path, 1000);
+    ASSERT_TRUE(first);
+    auto second = CountStore::open({path});
+    ASSERT_TRUE(std::holds_alternative<std::string>(second));
+    EXPECT_NE(std::get<std::string>(second).find("in use"), std::string::npos);
+    first.reset();
+    EXPECT_TRUE(openStore(path, 1000)) << "the lock goes with the store";
+}
+
 TEST(CountStore, OpenReportsAnUnusablePath) {
     auto opened = CountStore::open({"/nonexistent-dir/x/counts.sqlite3"});
     ASSERT_TRUE(std::holds_alternative<std::string>(opened));
