@@ -1,5 +1,6 @@
 // Property-list and settings figures: a typical save file, the hostile inputs
 // that must be refused within a second, and a settings flush to disk.
+#include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/PropertyList.h"
 #include "engine/platform/Settings.h"
@@ -80,11 +81,8 @@ BENCHMARK(refuse100Megabytes);
 
 // Includes both fsyncs, so the figure is mostly the disk's.
 void flushSettings(benchmark::State& state) {
-    std::string dir = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-    if (!mkdtemp(dir.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
+    ScratchFolder scratch("velmora-plist-bench");
+    std::string dir = scratch.path().string();
     Settings& settings = Settings::instance();
     settings.load(dir + "/settings.plist");
     for (int i = 0; i < state.range(0); ++i) {
@@ -95,7 +93,6 @@ void flushSettings(benchmark::State& state) {
         benchmark::DoNotOptimize(settings.flush());
     }
     settings.reset();
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(flushSettings)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,7 @@
 // the covers already in the texture cache, a filter change, and drawing a
 // frame scrolled into the middle of the grid, held between two places or moving
 // on every frame as a drag does.
+#include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Renderer.h"
@@ -38,13 +39,13 @@ std::string bigList() {
 }
 
 struct CatalogueStage {
-    std::filesystem::path dir;
+    ScratchFolder scratch{"velmora-catalogue-bench"};
+    std::filesystem::path dir = scratch.path();
     engine::Renderer renderer;
 
     CatalogueStage() {
         // The catalogue's "Loading" debug lines would measure the terminal.
         std::freopen("/dev/null", "w", stderr);
-        dir = std::filesystem::temp_directory_path() / "velmora-catalogue-bench";
         std::filesystem::create_directories(dir / "stories");
         std::ofstream(dir / "stories" / "list.json") << bigList();
         engine::Director::reset();
@@ -65,7 +66,6 @@ struct CatalogueStage {
         director.runWithScene(StoryCatalogScene::createScene());
         director.stepFrame(1.0 / 60);
     }
-    ~CatalogueStage() { std::filesystem::remove_all(dir); }
 
     StoryCatalogScene* catalogue() const {
         return dynamic_cast<StoryCatalogScene*>(

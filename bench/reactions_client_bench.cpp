@@ -1,6 +1,7 @@
 // Reader-side reaction figures: reading one line's counts from a downloaded
 // counts file of N lines (what opening the picker costs), refusing a deeply
 // nested body, and redrawing the marks of a long chat with a reaction per line.
+#include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileWorker.h"
 #include "engine/platform/PropertyList.h"
@@ -51,12 +52,11 @@ void BM_CountsRefuseDeepNesting(benchmark::State& state) {
 
 // A chat of `lines` bubbles, all revealed, each with a stored reaction.
 struct ReactionStage {
-    std::filesystem::path dir;
+    ScratchFolder scratch{"velmora-reactions-client-bench"};
+    std::filesystem::path dir = scratch.path();
     ChatScene* chat = nullptr;
 
     explicit ReactionStage(int lines) {
-        dir = std::filesystem::temp_directory_path() / "velmora-reactions-client-bench";
-        std::filesystem::remove_all(dir);
         engine::Director::reset();
         VelGame::destroyInstance();
         engine::Settings::instance().reset();
@@ -102,7 +102,6 @@ struct ReactionStage {
     ~ReactionStage() {
         engine::FileWorker::instance().drain();
         engine::Director::reset();
-        std::filesystem::remove_all(dir);
     }
 };
 

@@ -2,6 +2,7 @@
 // messages: reopening a story with N revealed messages (and how that scales),
 // one tap with 5,000 messages in the chat, drawing during the shift, and the
 // heap each revealed message costs (textures and glyph cache aside).
+#include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileWorker.h"
 #include "engine/platform/PropertyList.h"
@@ -103,12 +104,11 @@ void writeStory(const std::filesystem::path& dir, int revealed, int more) {
 }
 
 struct ReaderStage {
-    std::filesystem::path dir;
+    ScratchFolder scratch{"velmora-reader-bench"};
+    std::filesystem::path dir = scratch.path();
     engine::Renderer renderer;
 
     explicit ReaderStage(int revealed, int more = 0) {
-        dir = std::filesystem::temp_directory_path() / "velmora-reader-bench";
-        std::filesystem::remove_all(dir);
         engine::Director::reset();
         VelGame::destroyInstance();
         engine::Settings::instance().reset();
@@ -130,7 +130,6 @@ struct ReaderStage {
     ~ReaderStage() {
         engine::FileWorker::instance().drain();
         engine::Director::reset();
-        std::filesystem::remove_all(dir);
     }
 
     // Opens the story and lets the restore run: the work of reopening it.

@@ -2,6 +2,7 @@
 // for a list of 200, and start-up to the splash's first drawn frame (launch and
 // draw in process, plus the process's own start). Run on one core: taskset -c 0
 // build/bench/splash_bench
+#include "bench/ScratchFolder.h"
 #include "engine/frontends/HeadlessFrontend.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Settings.h"
@@ -30,18 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratchDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("velmora-splash-bench-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 // A content folder of `count` stories, each with its own cover and icon files
 // (copies of a packaged story's), in front of the packaged content.
-fs::path manyStories(int count) {
-    fs::path dir = scratchDir("content");
+void writeManyStories(const fs::path& dir, int count) {
     fs::path packaged = fs::path(VELMORA_CONTENT_DIR) / "stories" / "lantern_path";
     std::ofstream list(dir / "list.json.tmp");
     list << "[";
@@ -56,7 +48,6 @@ fs::path manyStories(int count) {
     list << "]";
     list.close();
     fs::rename(dir / "list.json.tmp", dir / "stories" / "list.json");
-    return dir;
 }
 
 void stage(const std::vector<std::string>& searchPaths) {
@@ -92,9 +83,9 @@ void BM_SplashPreloadPackaged(benchmark::State& state) {
 BENCHMARK(BM_SplashPreloadPackaged)->Unit(benchmark::kMillisecond);
 
 void BM_SplashPreload200Stories(benchmark::State& state) {
-    fs::path dir = manyStories(200);
-    preloadingStep(state, {dir.string() + "/", std::string(VELMORA_CONTENT_DIR) + "/"});
-    fs::remove_all(dir);
+    ScratchFolder content("velmora-splash-bench-content");
+    writeManyStories(content.path(), 200);
+    preloadingStep(state, {content.path().string() + "/", std::string(VELMORA_CONTENT_DIR) + "/"});
 }
 BENCHMARK(BM_SplashPreload200Stories)->Unit(benchmark::kMillisecond);
 
@@ -103,8 +94,8 @@ BENCHMARK(BM_SplashPreload200Stories)->Unit(benchmark::kMillisecond);
 // with its sheet), one frame, one draw.
 void BM_LaunchToFirstSplashFrame(benchmark::State& state) {
     engine::FileSystem::instance().setSearchPaths({std::string(VELMORA_CONTENT_DIR) + "/"});
-    fs::path data = scratchDir("launch");
-    engine::FileSystem::instance().setWritablePath(data.string());
+    ScratchFolder data("velmora-splash-bench-launch");
+    engine::FileSystem::instance().setWritablePath(data.path().string());
     for (auto _ : state) {
         state.PauseTiming();
         engine::Director::reset();
@@ -125,7 +116,6 @@ void BM_LaunchToFirstSplashFrame(benchmark::State& state) {
         frontend.end();
         state.ResumeTiming();
     }
-    fs::remove_all(data);
 }
 BENCHMARK(BM_LaunchToFirstSplashFrame)->Unit(benchmark::kMillisecond);
 
@@ -134,7 +124,8 @@ BENCHMARK(BM_LaunchToFirstSplashFrame)->Unit(benchmark::kMillisecond);
 // gives process start to the first drawn frame. (A screenshot would add the
 // PNG encoding of the frame, which is no part of drawing it.)
 void BM_ProcessStartAndLaunch(benchmark::State& state) {
-    fs::path dir = scratchDir("process");
+    ScratchFolder scratch("velmora-splash-bench-process");
+    const fs::path& dir = scratch.path();
     std::ofstream(dir / "script") << "crash\n";
     std::string data = (dir / "data").string();
     std::string script = (dir / "script").string();
@@ -161,7 +152,6 @@ void BM_ProcessStartAndLaunch(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
     }
     posix_spawn_file_actions_destroy(&actions);
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_ProcessStartAndLaunch)->UseManualTime()->Unit(benchmark::kMillisecond);
 
