@@ -117,6 +117,7 @@ FileSystem& FileSystem::instance() {
 void FileSystem::setSearchPaths(std::vector<std::string> paths) {
     std::lock_guard lock(mutex_);
     searchPaths_.clear();
+    resolved_.clear();
     for (std::string& path : paths) {
         searchPaths_.push_back(anchoredFolder(std::move(path)));
     }
@@ -124,6 +125,7 @@ void FileSystem::setSearchPaths(std::vector<std::string> paths) {
 
 void FileSystem::addSearchPath(std::string path) {
     std::lock_guard lock(mutex_);
+    resolved_.clear();
     searchPaths_.push_back(anchoredFolder(std::move(path)));
 }
 
@@ -134,6 +136,7 @@ const std::vector<std::string>& FileSystem::searchPaths() const {
 void FileSystem::setResolutionFolders(std::vector<std::string> folders) {
     std::lock_guard lock(mutex_);
     resolutionFolders_.clear();
+    resolved_.clear();
     for (std::string& folder : folders) {
         resolutionFolders_.push_back(withSlash(std::move(folder)));
     }
@@ -152,17 +155,47 @@ std::string FileSystem::fullPath(std::string_view name) const {
         return "";
     }
     std::lock_guard lock(mutex_);
+    std::string key(name);
+    if (auto found = resolved_.find(key); found != resolved_.end()) {
+        return found->second;
+    }
+    std::string path = resolve(key);
+    resolved_.emplace(std::move(key), path);
+    return path;
+}
+
+void FileSystem::forgetResolvedPaths() {
+    std::lock_guard lock(mutex_);
+    resolved_.clear();
+}
+
+// Saves live in the writable folder, outside the search paths, so writing them
+// keeps the remembered answers; anything landing inside a search path (or
+// anywhere, while names are relative to the working directory) drops them.
+void FileSystem::forgetResolvedPathsUnder(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    bool inside = searchPaths_.empty() || !isAbsolute(path);
+    for (const std::string& root : searchPaths_) {
+        inside = inside || path.compare(0, root.size(), root) == 0;
+    }
+    if (inside) {
+        resolved_.clear();
+    }
+}
+
+// Called with the mutex held.
+std::string FileSystem::resolve(const std::string& name) const {
     // Without search paths, names are relative to the working directory.
     static const std::vector<std::string> CURRENT = {""};
     const std::vector<std::string>& roots = searchPaths_.empty() ? CURRENT : searchPaths_;
     for (const std::string& root : roots) {
         for (const std::string& folder : resolutionFolders_) {
-            std::string candidate = root + folder + std::string(name);
+            std::string candidate = root + folder + name;
             if (pathExists(candidate)) {
                 return candidate;
             }
         }
-        std::string candidate = root + std::string(name);
+        std::string candidate = root + name;
         if (pathExists(candidate)) {
             return candidate;
         }
@@ -232,6 +265,7 @@ bool FileSystem::createDirectory(const std::string& path) {
     }
     std::error_code error;
     std::filesystem::create_directories(path, error);
+    forgetResolvedPathsUnder(path);
     return isDirectory(path);
 }
 
@@ -283,6 +317,7 @@ bool FileSystem::writeAtomically(const std::string& path, std::string_view bytes
         discard();
         return false;
     }
+    forgetResolvedPathsUnder(path);
     // The new file is in place now; without the folder sync the rename may not
     // survive a power cut, so the write is reported as failed and retried later.
     if (injectedFault(WriteStep::SyncFolder)) {
@@ -298,7 +333,11 @@ bool FileSystem::writeAtomically(const std::string& path, std::string_view bytes
 }
 
 bool FileSystem::removeFile(const std::string& path) {
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+    if (path.empty() || ::unlink(path.c_str()) != 0) {
+        return false;
+    }
+    forgetResolvedPathsUnder(path);
+    return true;
 }
 
 void FileSystem::setWriteFaultForTesting(std::function<bool(WriteStep)> fault) {
@@ -310,6 +349,7 @@ void FileSystem::reset() {
     std::lock_guard lock(mutex_);
     searchPaths_.clear();
     resolutionFolders_.clear();
+    resolved_.clear();
     writablePath_.clear();
     writeFault_ = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -27,8 +28,12 @@ public:
     const std::vector<std::string>& resolutionFolders() const;
 
     // The resolved path of a content name, "" when not found; absolute paths are
-    // returned as they are when they exist.
+    // returned as they are when they exist. Answers for relative names, found or
+    // not, are remembered until the search paths or resolution folders change, a
+    // write or removal lands inside a search path, or forgetResolvedPaths() is
+    // called (for a caller that knows the content folders changed on disk).
     std::string fullPath(std::string_view name) const;
+    void forgetResolvedPaths();
     std::optional<std::string> readText(std::string_view name) const;
     std::optional<std::vector<uint8_t>> readBytes(std::string_view name) const;
     bool exists(std::string_view nameOrPath) const;
@@ -52,11 +57,16 @@ public:
 private:
     FileSystem() = default;
     bool injectedFault(WriteStep step) const;
+    std::string resolve(const std::string& name) const;
+    void forgetResolvedPathsUnder(const std::string& path);
 
     mutable std::mutex mutex_;
     std::vector<std::string> searchPaths_;
     std::vector<std::string> resolutionFolders_;
     std::string writablePath_;
+    // Relative name -> resolved path ("" when not found). A catalogue cell asks
+    // for several names, each costing a stat per search path and resolution folder.
+    mutable std::unordered_map<std::string, std::string> resolved_;
     std::function<bool(WriteStep)> writeFault_;
 };
 

@@ -59,6 +59,42 @@ TEST_F(FileSystemTest, ResolvesThroughSearchPathsResolutionFolderFirst) {
     EXPECT_FALSE(files.readText(dir / "a").has_value()) << "a folder is not a file";
 }
 
+TEST_F(FileSystemTest, RemembersResolvedNamesUntilTheContentFoldersChange) {
+    writePlain(dir / "a/cover.png", "a");
+    writePlain(dir / "b/cover.png", "b");
+    files.setSearchPaths({dir / "a", dir / "b"});
+    EXPECT_EQ(files.fullPath("cover.png"), dir / "a/cover.png");
+    EXPECT_EQ(files.fullPath("late.png"), "");
+
+    // Changed behind the file system's back: the remembered answers stand...
+    std::filesystem::remove(dir / "a/cover.png");
+    writePlain(dir / "b/late.png", "late");
+    EXPECT_EQ(files.fullPath("cover.png"), dir / "a/cover.png");
+    EXPECT_EQ(files.fullPath("late.png"), "");
+    // ...until they are dropped, or the search paths or resolution folders change.
+    files.forgetResolvedPaths();
+    EXPECT_EQ(files.fullPath("cover.png"), dir / "b/cover.png");
+    EXPECT_EQ(files.fullPath("late.png"), dir / "b/late.png");
+    writePlain(dir / "b/w800/cover.png", "b-w800");
+    files.setResolutionFolders({"w800"});
+    EXPECT_EQ(files.fullPath("cover.png"), dir / "b/w800/cover.png");
+    files.setSearchPaths({dir / "a"});
+    EXPECT_EQ(files.fullPath("cover.png"), "");
+
+    // Writes, removals and new folders inside a search path count as changes;
+    // writes elsewhere (the saves) keep the answers.
+    ASSERT_TRUE(files.writeAtomically(dir / "a/cover.png", "new"));
+    EXPECT_EQ(files.fullPath("cover.png"), dir / "a/cover.png");
+    writePlain(dir / "a/w800/cover.png", "behind");
+    ASSERT_TRUE(files.writeAtomically(dir / "save.plist", "saved"));
+    EXPECT_EQ(files.fullPath("cover.png"), dir / "a/cover.png");
+    ASSERT_TRUE(files.removeFile(dir / "a/cover.png"));
+    EXPECT_EQ(files.fullPath("cover.png"), dir / "a/w800/cover.png");
+    EXPECT_EQ(files.fullPath("stories/new"), "");
+    ASSERT_TRUE(files.createDirectory(dir / "a/stories/new"));
+    EXPECT_EQ(files.fullPath("stories/new"), dir / "a/stories/new");
+}
+
 TEST_F(FileSystemTest, RelativeNamesCannotClimbOutOfTheSearchPath) {
     writePlain(dir / "secret.txt", "secret");
     writePlain(dir / "content/stories/x/story.json", "[]");
