@@ -5,13 +5,13 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/AudioMixerBackend.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -66,28 +66,32 @@ bool SdlFrontend::createView() {
     if (!Frontend::createView()) {
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        logLine("window", std::string("cannot start video: ") + SDL_GetError());
+    sdl_ = openSdl();
+    if (!sdl_) {
+        return false;
+    }
+    if (sdl_->SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logLine("window", std::string("cannot start video: ") + sdl_->SDL_GetError());
         return false;
     }
     videoStarted_ = true;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    sdl_->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Rect usable{};
     Size screen;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    if (sdl_->SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         screen = Size(static_cast<float>(usable.w), static_cast<float>(usable.h));
     }
     Size size = windowSizeFor(config().frameSize, config().windowScale, screen);
-    window_ =
-        SDL_CreateWindow(config().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         pixels(size.width), pixels(size.height), SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = sdl_->SDL_CreateWindow(config().title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, pixels(size.width),
+                                     pixels(size.height), SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
-        logLine("window", std::string("cannot open a window: ") + SDL_GetError());
+        logLine("window", std::string("cannot open a window: ") + sdl_->SDL_GetError());
         return false;
     }
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    sdlRenderer_ = sdl_->SDL_CreateRenderer(window_, -1, 0);
     if (!sdlRenderer_) {
-        logLine("window", std::string("cannot draw into the window: ") + SDL_GetError());
+        logLine("window", std::string("cannot draw into the window: ") + sdl_->SDL_GetError());
         return false;
     }
     return true;
@@ -100,7 +104,7 @@ int SdlFrontend::run(Application& app) {
     }
     // The app may have given its view a title of its own.
     if (View* view = Director::instance().view(); view && window_) {
-        SDL_SetWindowTitle(window_, view->title().c_str());
+        sdl_->SDL_SetWindowTitle(window_, view->title().c_str());
     }
     Director& director = Director::instance();
     double next = seconds();
@@ -126,12 +130,16 @@ int SdlFrontend::run(Application& app) {
 }
 
 void SdlFrontend::pumpEvents(double maxWaitSeconds) {
+    if (!sdl_) {
+        return;
+    }
     SDL_Event event;
     int waitMs = static_cast<int>(maxWaitSeconds * 1000);
-    bool got = waitMs > 0 ? SDL_WaitEventTimeout(&event, waitMs) != 0 : SDL_PollEvent(&event) != 0;
+    bool got = waitMs > 0 ? sdl_->SDL_WaitEventTimeout(&event, waitMs) != 0
+                          : sdl_->SDL_PollEvent(&event) != 0;
     while (got && !hasEnded()) {
         handle(event);
-        got = SDL_PollEvent(&event) != 0;
+        got = sdl_->SDL_PollEvent(&event) != 0;
     }
 }
 
@@ -158,21 +166,22 @@ void SdlFrontend::frame() {
     director.drawFrame(renderer_);
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
         if (texture_) {
-            SDL_DestroyTexture(texture_);
+            sdl_->SDL_DestroyTexture(texture_);
         }
         // ABGR8888 is R, G, B, A in memory order: the frame buffer's own layout.
-        texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ABGR8888,
-                                     SDL_TEXTUREACCESS_STREAMING, width, height);
+        texture_ = sdl_->SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ABGR8888,
+                                           SDL_TEXTUREACCESS_STREAMING, width, height);
         textureWidth_ = width;
         textureHeight_ = height;
         if (!texture_) {
-            logLine("window", std::string("cannot make the frame texture: ") + SDL_GetError());
+            logLine("window",
+                    std::string("cannot make the frame texture: ") + sdl_->SDL_GetError());
             return;
         }
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        sdl_->SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     }
     const Image& image = renderer_.frameBuffer();
-    SDL_UpdateTexture(texture_, nullptr, image.pixels().data(), image.width() * 4);
+    sdl_->SDL_UpdateTexture(texture_, nullptr, image.pixels().data(), image.width() * 4);
     show();
     ++framesShown_;
 }
@@ -181,12 +190,12 @@ void SdlFrontend::show() {
     if (!sdlRenderer_) {
         return;
     }
-    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer_);
+    sdl_->SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    sdl_->SDL_RenderClear(sdlRenderer_);
     if (texture_) {
-        SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+        sdl_->SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
     }
-    SDL_RenderPresent(sdlRenderer_);
+    sdl_->SDL_RenderPresent(sdlRenderer_);
 }
 
 Image SdlFrontend::readWindow() {
@@ -195,38 +204,41 @@ Image SdlFrontend::readWindow() {
     }
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
+    sdl_->SDL_GetRendererOutputSize(sdlRenderer_, &width, &height);
     // After a present the back buffer is undefined, so draw the frame again
     // and read it before it is shown.
-    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer_);
+    sdl_->SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    sdl_->SDL_RenderClear(sdlRenderer_);
     if (texture_) {
-        SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
+        sdl_->SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
     }
     Image image(width, height);
-    if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, image.pixels().data(),
-                             width * 4) != 0) {
+    if (sdl_->SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ABGR8888,
+                                   image.pixels().data(), width * 4) != 0) {
         return {};
     }
-    SDL_RenderPresent(sdlRenderer_);
+    sdl_->SDL_RenderPresent(sdlRenderer_);
     return image;
 }
 
 void SdlFrontend::requestQuit() {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    // Without the library loaded no window loop runs that could hear it.
+    if (const SdlLibrary* sdl = loadedSdl()) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        sdl->SDL_PushEvent(&quit);
+    }
 }
 
 uint32_t SdlFrontend::windowId() const {
-    return window_ ? SDL_GetWindowID(window_) : 0;
+    return window_ ? sdl_->SDL_GetWindowID(window_) : 0;
 }
 
 Size SdlFrontend::windowSize() const {
     int width = 0;
     int height = 0;
     if (window_) {
-        SDL_GetWindowSize(window_, &width, &height);
+        sdl_->SDL_GetWindowSize(window_, &width, &height);
     }
     return {static_cast<float>(width), static_cast<float>(height)};
 }
@@ -280,7 +292,7 @@ void SdlFrontend::handle(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
         // The texture's contents (or the texture itself) are gone: draw anew.
         if (event.type == SDL_RENDER_DEVICE_RESET && texture_) {
-            SDL_DestroyTexture(texture_);
+            sdl_->SDL_DestroyTexture(texture_);
             texture_ = nullptr;
         }
         Director::instance().markDirty();
@@ -331,26 +343,26 @@ void SdlFrontend::handle(const SDL_Event& event) {
 
 void SdlFrontend::closeWindow() {
     if (texture_) {
-        SDL_DestroyTexture(texture_);
+        sdl_->SDL_DestroyTexture(texture_);
         texture_ = nullptr;
     }
     if (sdlRenderer_) {
-        SDL_DestroyRenderer(sdlRenderer_);
+        sdl_->SDL_DestroyRenderer(sdlRenderer_);
         sdlRenderer_ = nullptr;
     }
     if (window_) {
-        SDL_DestroyWindow(window_);
+        sdl_->SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
     if (videoStarted_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdl_->SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         videoStarted_ = false;
     }
 }
 
 double SdlFrontend::seconds() {
-    static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace engine

@@ -17,6 +17,8 @@ union SDL_Event;
 
 namespace engine {
 
+struct SdlLibrary;
+
 class SdlFrontend : public Frontend {
 public:
     explicit SdlFrontend(FrontendConfig config = {});
@@ -52,6 +54,8 @@ private:
     static double seconds();
 
     Renderer renderer_;
+    // Set once the window opens; every SDL call below goes through it.
+    const SdlLibrary* sdl_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

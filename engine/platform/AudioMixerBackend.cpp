@@ -2,14 +2,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileSystem.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 
 void AudioMixerBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
-    Mix_FreeChunk(chunk);
+    // A chunk exists only once the mixer was loaded.
+    openMixer()->Mix_FreeChunk(chunk);
 }
 
 AudioMixerBackend::AudioMixerBackend(PathResolver resolve) : resolve_(std::move(resolve)) {
@@ -26,20 +25,27 @@ bool AudioMixerBackend::open() {
     if (state_ != DeviceState::Closed) {
         return state_ == DeviceState::Open;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logLine("audio", std::string("no sound device, playing silently: ") + SDL_GetError());
+    sdl_ = openSdl();
+    mixer_ = openMixer();
+    if (!sdl_ || !mixer_) {
+        logLine("audio", "no sound library, playing silently");
         state_ = DeviceState::Missing;
         return false;
     }
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logLine("audio", std::string("no sound device, playing silently: ") + Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logLine("audio", std::string("no sound device, playing silently: ") + sdl_->SDL_GetError());
         state_ = DeviceState::Missing;
         return false;
     }
-    Mix_AllocateChannels(CHANNELS);
+    mixer_->Mix_Init(MIX_INIT_MP3);
+    if (mixer_->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        logLine("audio", std::string("no sound device, playing silently: ") + sdl_->SDL_GetError());
+        mixer_->Mix_Quit();
+        sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        state_ = DeviceState::Missing;
+        return false;
+    }
+    mixer_->Mix_AllocateChannels(CHANNELS);
     channelIds_.assign(CHANNELS, 0);
     state_ = DeviceState::Open;
     return true;
@@ -53,7 +59,9 @@ Mix_Chunk* AudioMixerBackend::chunk(const std::string& path) {
         return nullptr;
     }
     std::string file = resolve_(path);
-    Mix_Chunk* loaded = file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
+    Mix_Chunk* loaded = file.empty()
+                            ? nullptr
+                            : mixer_->Mix_LoadWAV_RW(sdl_->SDL_RWFromFile(file.c_str(), "rb"), 1);
     if (!loaded) {
         // Once per file: the app asks for the same click sound on every tap.
         logLine("audio", "cannot load sound " + path);
@@ -78,7 +86,7 @@ int AudioMixerBackend::play(const std::string& path) {
     if (!sound) {
         return -1;
     }
-    int channel = Mix_PlayChannel(-1, sound, 0);
+    int channel = mixer_->Mix_PlayChannelTimed(-1, sound, 0, -1);
     if (channel < 0 || channel >= static_cast<int>(channelIds_.size())) {
         return -1;
     }
@@ -93,7 +101,7 @@ void AudioMixerBackend::stop(int id) {
     }
     for (std::size_t channel = 0; channel < channelIds_.size(); ++channel) {
         if (channelIds_[channel] == id) {
-            Mix_HaltChannel(static_cast<int>(channel));
+            mixer_->Mix_HaltChannel(static_cast<int>(channel));
             channelIds_[channel] = 0;
         }
     }
@@ -105,7 +113,7 @@ bool AudioMixerBackend::isPlaying(int id) const {
     }
     for (std::size_t channel = 0; channel < channelIds_.size(); ++channel) {
         if (channelIds_[channel] == id) {
-            return Mix_Playing(static_cast<int>(channel)) != 0;
+            return mixer_->Mix_Playing(static_cast<int>(channel)) != 0;
         }
     }
     return false;
@@ -113,13 +121,13 @@ bool AudioMixerBackend::isPlaying(int id) const {
 
 void AudioMixerBackend::pauseAll() {
     if (state_ == DeviceState::Open) {
-        Mix_Pause(-1);
+        mixer_->Mix_Pause(-1);
     }
 }
 
 void AudioMixerBackend::resumeAll() {
     if (state_ == DeviceState::Open) {
-        Mix_Resume(-1);
+        mixer_->Mix_Resume(-1);
     }
 }
 
@@ -127,12 +135,12 @@ void AudioMixerBackend::shutdown() {
     if (state_ != DeviceState::Open) {
         return;
     }
-    Mix_HaltChannel(-1);
+    mixer_->Mix_HaltChannel(-1);
     chunks_.clear();
     unreadable_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixer_->Mix_CloseAudio();
+    mixer_->Mix_Quit();
+    sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     channelIds_.clear();
     state_ = DeviceState::Closed;
 }

@@ -16,6 +16,9 @@ struct Mix_Chunk;
 
 namespace engine {
 
+struct SdlLibrary;
+struct MixerLibrary;
+
 class AudioMixerBackend : public AudioBackend {
 public:
     // Maps a content name ("sounds/VL_GenericClick.mp3") to a file; "" when there
@@ -47,6 +50,9 @@ private:
     Mix_Chunk* chunk(const std::string& path);
 
     PathResolver resolve_;
+    // Loaded when the device is first opened.
+    const SdlLibrary* sdl_ = nullptr;
+    const MixerLibrary* mixer_ = nullptr;
     DeviceState state_ = DeviceState::Closed;
     std::unordered_map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks_;
     std::unordered_set<std::string> unreadable_;

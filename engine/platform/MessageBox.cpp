@@ -3,8 +3,7 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/EffectsLog.h"
-
-#include <SDL.h>
+#include "engine/platform/SdlLibrary.h"
 
 #include <thread>
 
@@ -37,10 +36,15 @@ void MessageBox::show(std::string_view title, std::string_view message) {
     }
     // Detached: the box lives until the user closes it, which may be after the
     // app has ended; without a parent window SDL opens its own connection.
-    std::thread([box = std::move(box)] {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, box.title.c_str(),
-                                     box.message.c_str(), nullptr) != 0) {
-            logLine("messageBox", std::string("cannot show: ") + SDL_GetError());
+    const SdlLibrary* sdl = openSdl();
+    if (!sdl) {
+        logLine("messageBox", "cannot show: no SDL");
+        return;
+    }
+    std::thread([sdl, box = std::move(box)] {
+        if (sdl->SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, box.title.c_str(),
+                                          box.message.c_str(), nullptr) != 0) {
+            logLine("messageBox", std::string("cannot show: ") + sdl->SDL_GetError());
         }
     }).detach();
 }

@@ -6,12 +6,11 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/PropertyList.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "src/core/DeploymentSettings.h"
 #include "src/core/JsonGuard.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -106,8 +105,9 @@ std::string desktopLocaleCountry() {
 }
 
 void copyToDesktopClipboard(const std::string& text) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        SDL_SetClipboardText(text.c_str());
+    const engine::SdlLibrary* sdl = engine::loadedSdl();
+    if (sdl && sdl->SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        sdl->SDL_SetClipboardText(text.c_str());
     }
 }
 
