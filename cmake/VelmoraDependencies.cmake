@@ -20,6 +20,7 @@ velmora_pkg(velmora_sdl2 sdl2 libsdl2-dev)
 velmora_pkg(velmora_sdl2_mixer SDL2_mixer libsdl2-mixer-dev)
 velmora_pkg(velmora_curl libcurl libcurl4-openssl-dev)
 velmora_pkg(velmora_sqlite sqlite3 libsqlite3-dev)
+velmora_pkg(velmora_libpq libpq libpq-dev)
 
 find_path(VELMORA_RAPIDJSON_INCLUDE rapidjson/document.h)
 if(NOT VELMORA_RAPIDJSON_INCLUDE)

@@ -1,0 +1,346 @@
+// Threads: callers only queue jobs and read the cache; the writer thread owns the
+// writer connection, the listener thread the listening one. Every failure path ends
+// in a callback with false or null, never in a caller left waiting.
+#include "services/reactions/PgStore.h"
+
+#include "services/reactions/PgSchema.h"
+#include "services/reactions/VoteGroup.h"
+
+#include <libpq-fe.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <future>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace reactions {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const APPLY_VOTES =
+    "SELECT velmora_apply_votes($1::text[], $2::integer[], $3::bigint[], $4::bigint[])";
+const char* const LOAD_STORY =
+    "SELECT story, line, version, c0, c1, c2, c3, c4 FROM line_counts WHERE story = $1";
+
+std::vector<CountRow> rowsOf(pg_result* result) {
+    std::vector<CountRow> rows;
+    int n = PQntuples(result);
+    rows.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        CountRow row;
+        row.story = PQgetvalue(result, i, 0);
+        row.line = static_cast<std::int32_t>(std::strtol(PQgetvalue(result, i, 1), nullptr, 10));
+        row.version = std::strtoll(PQgetvalue(result, i, 2), nullptr, 10);
+        for (std::size_t e = 0; e < row.counts.size(); ++e) {
+            row.counts[e] =
+                std::strtoll(PQgetvalue(result, i, static_cast<int>(3 + e)), nullptr, 10);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+std::variant<std::unique_ptr<PgStore>, std::string> PgStore::open(const Options& options,
+                                                                  Metrics* metrics) {
+    auto connected = PgConnection::open(options.conninfo);
+    if (auto* error = std::get_if<std::string>(&connected)) {
+        return *error;
+    }
+    auto& writer = std::get<PgConnection>(connected);
+    if (auto error = migratePgSchema(writer)) {
+        return "cannot set up the PostgreSQL schema: " + *error;
+    }
+    auto store = std::make_unique<PgStore>(Key{}, options, std::move(writer), metrics);
+    if (pipe2(store->wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return std::string("cannot create the listener's wake-up pipe");
+    }
+    store->writerThread_ = std::thread([raw = store.get()] { raw->writerLoop(); });
+    store->listenerThread_ = std::thread([raw = store.get()] { raw->listenerLoop(); });
+    return store;
+}
+
+PgStore::PgStore(Key, const Options& options, PgConnection writer, Metrics* metrics)
+    : options_(options), metrics_(metrics ? metrics : &ownMetrics_),
+      cache_(options.maxCachedStories), writer_(std::move(writer)),
+      writerRetry_(options.firstRetry) {
+    if (options_.maxBatch == 0) {
+        options_.maxBatch = 1;
+    }
+}
+
+PgStore::~PgStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queueReady_.notify_all();
+    if (writerThread_.joinable()) {
+        writerThread_.join();
+    }
+    listenerStopping_ = true;
+    wakeListener();
+    if (listenerThread_.joinable()) {
+        listenerThread_.join();
+    }
+    for (int fd : wakePipe_) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+void PgStore::enqueue(Job job) {
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(std::move(job));
+    }
+    queueReady_.notify_one();
+}
+
+void PgStore::submit(VoteKind kind, const Vote& vote, VoteDone done) {
+    enqueue(VoteJob{kind, vote, std::move(done)});
+}
+
+void PgStore::current(const std::string& story, CurrentDone done) {
+    if (auto body = cache_.body(story)) {
+        metrics_->cacheHit();
+        done(std::move(body));
+        return;
+    }
+    metrics_->cacheMiss();
+    enqueue(LoadJob{story, std::move(done)});
+}
+
+bool PgStore::apply(VoteKind kind, const Vote& vote) {
+    std::promise<bool> committed;
+    auto result = committed.get_future();
+    submit(kind, vote, [&committed](bool ok) { committed.set_value(ok); });
+    return result.get();
+}
+
+std::optional<std::shared_ptr<const std::string>> PgStore::current(const std::string& story) {
+    std::promise<std::shared_ptr<const std::string>> loaded;
+    auto result = loaded.get_future();
+    current(story, [&loaded](std::shared_ptr<const std::string> body) {
+        loaded.set_value(std::move(body));
+    });
+    auto body = result.get();
+    if (!body) {
+        return std::nullopt;
+    }
+    return body;
+}
+
+PgStore::Health PgStore::health() const {
+    if (writerUp_ && listenerUp_) {
+        return {};
+    }
+    std::lock_guard lock(errorMutex_);
+    return {false, "database unreachable: " + lastError_};
+}
+
+void PgStore::writerLoop() {
+    std::deque<Job> group;
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            if (writer_) {
+                queueReady_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            } else {
+                // Down: wake for new jobs (to fail them at once) and for the next
+                // reconnect attempt, so the store recovers with no traffic too.
+                queueReady_.wait_until(lock, nextWriterAttempt_,
+                                       [&] { return stopping_ || !queue_.empty(); });
+            }
+            if (stopping_ && queue_.empty()) {
+                return;
+            }
+            std::size_t votes = 0;
+            while (!queue_.empty() && votes < options_.maxBatch) {
+                votes += std::holds_alternative<VoteJob>(queue_.front()) ? 1 : 0;
+                group.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+        }
+        if (!writer_ && Clock::now() >= nextWriterAttempt_) {
+            reconnectWriter();
+        }
+        commitVotes(group);
+        loadStories(group);
+        group.clear();
+    }
+}
+
+bool PgStore::reconnectWriter() {
+    auto connected = PgConnection::open(options_.conninfo);
+    if (auto* error = std::get_if<std::string>(&connected)) {
+        {
+            std::lock_guard lock(errorMutex_);
+            lastError_ = *error;
+        }
+        nextWriterAttempt_ = Clock::now() + writerRetry_;
+        writerRetry_ = std::min(writerRetry_ * 2, options_.maxRetry);
+        return false;
+    }
+    writer_ = std::move(std::get<PgConnection>(connected));
+    writerRetry_ = options_.firstRetry;
+    writerUp_ = true;
+    metrics_->setStoreUp(listenerUp_);
+    // The listener may be waiting out its own backoff; the database is back.
+    wakeListener();
+    return true;
+}
+
+void PgStore::writerFailed() {
+    metrics_->storeError();
+    std::string error = writer_ ? writer_->error() : "no connection";
+    if (writer_ && !writer_->usable()) {
+        writer_.reset();
+        writerUp_ = false;
+        metrics_->setStoreUp(false);
+        nextWriterAttempt_ = Clock::now() + writerRetry_;
+    }
+    std::lock_guard lock(errorMutex_);
+    lastError_ = error;
+}
+
+void PgStore::commitVotes(std::deque<Job>& group) {
+    VoteGroup votes;
+    std::size_t count = 0;
+    for (auto& job : group) {
+        if (auto* vote = std::get_if<VoteJob>(&job)) {
+            votes.add(vote->vote.story, vote->vote.lineValue, vote->vote.emoji,
+                      vote->kind == VoteKind::Increment ? 1 : -1);
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return;
+    }
+    auto started = Clock::now();
+    bool committed = false;
+    if (writer_) {
+        auto params = votes.parameters();
+        PgResult result;
+        // An explicit transaction, so success is the COMMIT's own answer: it comes
+        // back only once the commit record is flushed.
+        bool ok =
+            writer_->exec("BEGIN") &&
+            (result = writer_->query(APPLY_VOTES, {params[0], params[1], params[2], params[3]}));
+        committed = ok && writer_->exec("COMMIT");
+        if (committed) {
+            for (int i = 0; i < PQntuples(result.get()); ++i) {
+                cache_.apply(parseCountRows(PQgetvalue(result.get(), i, 0)));
+            }
+        } else {
+            writerFailed();
+            if (writer_) {
+                writer_->exec("ROLLBACK");
+            }
+        }
+    }
+    metrics_->recordCommit(count, std::chrono::duration<double>(Clock::now() - started).count(),
+                           committed);
+    for (auto& job : group) {
+        if (auto* vote = std::get_if<VoteJob>(&job)) {
+            vote->done(committed);
+        }
+    }
+}
+
+void PgStore::loadStories(std::deque<Job>& group) {
+    std::map<std::string, std::shared_ptr<const std::string>> bodies;
+    for (auto& job : group) {
+        auto* load = std::get_if<LoadJob>(&job);
+        if (!load) {
+            continue;
+        }
+        auto known = bodies.find(load->story);
+        if (known == bodies.end()) {
+            std::shared_ptr<const std::string> body = cache_.body(load->story);
+            if (!body && writer_) {
+                auto ticket = cache_.beginLoad(load->story);
+                auto result = writer_->query(LOAD_STORY, {load->story});
+                if (result) {
+                    body = cache_.finishLoad(load->story, ticket, rowsOf(result.get()));
+                } else {
+                    writerFailed();
+                }
+            }
+            known = bodies.emplace(load->story, std::move(body)).first;
+        }
+        load->done(known->second);
+    }
+}
+
+void PgStore::wakeListener() {
+    char byte = 1;
+    if (wakePipe_[1] >= 0) {
+        [[maybe_unused]] auto written = write(wakePipe_[1], &byte, 1);
+    }
+}
+
+void PgStore::listenerLoop() {
+    std::optional<PgConnection> listener;
+    auto retry = options_.firstRetry;
+    auto drainWake = [&] {
+        char bytes[64];
+        while (read(wakePipe_[0], bytes, sizeof bytes) > 0) {
+        }
+    };
+    while (!listenerStopping_) {
+        if (!listener) {
+            auto connected = PgConnection::open(options_.conninfo);
+            if (auto* conn = std::get_if<PgConnection>(&connected);
+                conn && conn->exec((std::string("LISTEN ") + COUNTS_CHANNEL).c_str())) {
+                listener = std::move(*conn);
+                retry = options_.firstRetry;
+                // From here on no commit goes unheard: caching is safe again.
+                cache_.enable();
+                listenerUp_ = true;
+                metrics_->setStoreUp(writerUp_);
+            } else {
+                {
+                    std::lock_guard lock(errorMutex_);
+                    lastError_ = conn ? conn->error() : std::get<std::string>(connected);
+                }
+                pollfd wake{wakePipe_[0], POLLIN, 0};
+                poll(&wake, 1, static_cast<int>(retry.count()));
+                drainWake();
+                retry = std::min(retry * 2, options_.maxRetry);
+                continue;
+            }
+        }
+        pollfd fds[2] = {{listener->socket(), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        poll(fds, 2, 1000);
+        if (fds[1].revents) {
+            drainWake();
+        }
+        bool ok = PQconsumeInput(listener->raw()) == 1 && listener->usable();
+        while (PGnotify* notice = PQnotifies(listener->raw())) {
+            cache_.apply(parseCountRows(notice->extra));
+            PQfreemem(notice);
+        }
+        if (!ok) {
+            // Commits from now until LISTEN is back would go unheard.
+            cache_.disable();
+            listenerUp_ = false;
+            metrics_->setStoreUp(false);
+            metrics_->storeError();
+            {
+                std::lock_guard lock(errorMutex_);
+                lastError_ = listener->error();
+            }
+            listener.reset();
+        }
+    }
+}
+
+} // namespace reactions

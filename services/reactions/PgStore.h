@@ -1,0 +1,125 @@
+// The reaction counts in PostgreSQL, for any number of instances on one database.
+// One writer connection commits queued votes in groups (one transaction each, with
+// synchronous_commit=on) and answers each vote only once its group has committed;
+// a listener connection hears every instance's commits through LISTEN/NOTIFY and
+// keeps this instance's "/current" cache coherent. A lost connection is retried with
+// backoff; while the database is unreachable votes fail at once and health says so.
+#pragma once
+
+#include "services/reactions/CountCache.h"
+#include "services/reactions/CountStore.h"
+#include "services/reactions/Metrics.h"
+#include "services/reactions/PgConnection.h"
+#include "services/reactions/VoteRequest.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+
+namespace reactions {
+
+class PgStore {
+    struct Key {};
+
+public:
+    struct Options {
+        // A libpq connection string or postgresql:// URI.
+        std::string conninfo;
+        // Votes committed together at most; 1 means one commit per vote.
+        std::size_t maxBatch = 1024;
+        std::size_t maxCachedStories = 4096;
+        // Reconnect attempts start at the first delay and double up to the second.
+        std::chrono::milliseconds firstRetry{50};
+        std::chrono::milliseconds maxRetry{1000};
+    };
+    struct Health {
+        bool ok = true;
+        std::string reason;
+    };
+    // Called once the vote's group has committed (true) or failed (false), on the
+    // store's writer thread.
+    using VoteDone = std::function<void(bool committed)>;
+    // Called with the "/current" body, or null when the database cannot be read;
+    // on the caller's thread for a cached story, else on the writer thread.
+    using CurrentDone = std::function<void(std::shared_ptr<const std::string>)>;
+
+    // Connects and creates or migrates the schema; the error says what failed. A
+    // database that cannot be reached at start is an error, not a retry.
+    static std::variant<std::unique_ptr<PgStore>, std::string> open(const Options& options,
+                                                                    Metrics* metrics = nullptr);
+
+    // Use open(); the key keeps construction there.
+    PgStore(Key, const Options& options, PgConnection writer, Metrics* metrics);
+    PgStore(const PgStore&) = delete;
+    PgStore& operator=(const PgStore&) = delete;
+    // Commits what is queued, then closes both connections.
+    ~PgStore();
+
+    // A decrement of a zero count commits as a no-op: counts never go below zero.
+    void submit(VoteKind kind, const Vote& vote, VoteDone done);
+    void current(const std::string& story, CurrentDone done);
+
+    // Blocking forms of the two above.
+    bool apply(VoteKind kind, const Vote& vote);
+    std::optional<std::shared_ptr<const std::string>> current(const std::string& story);
+
+    Health health() const;
+
+private:
+    struct VoteJob {
+        VoteKind kind;
+        Vote vote;
+        VoteDone done;
+    };
+    struct LoadJob {
+        std::string story;
+        CurrentDone done;
+    };
+    using Job = std::variant<VoteJob, LoadJob>;
+
+    void enqueue(Job job);
+    void writerLoop();
+    void commitVotes(std::deque<Job>& group);
+    void loadStories(std::deque<Job>& group);
+    bool reconnectWriter();
+    void writerFailed();
+    void listenerLoop();
+    void wakeListener();
+
+    Options options_;
+    Metrics* metrics_;
+    Metrics ownMetrics_;
+    CountCache cache_;
+
+    // Writer thread only.
+    std::optional<PgConnection> writer_;
+    std::chrono::milliseconds writerRetry_;
+    std::chrono::steady_clock::time_point nextWriterAttempt_{};
+
+    std::atomic<bool> writerUp_ = true;
+    std::atomic<bool> listenerUp_ = false;
+    mutable std::mutex errorMutex_;
+    std::string lastError_;
+
+    std::mutex queueMutex_;
+    std::condition_variable queueReady_;
+    std::deque<Job> queue_;
+    bool stopping_ = false;
+    std::thread writerThread_;
+
+    // The listener sleeps in poll() on its socket and this pipe; a byte wakes it.
+    int wakePipe_[2] = {-1, -1};
+    std::atomic<bool> listenerStopping_ = false;
+    std::thread listenerThread_;
+};
+
+} // namespace reactions
