@@ -121,6 +121,12 @@ FONTS = {
     "MuseoSansRounded-1000.ttf": "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
     "Roboto-Bold.ttf": "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf",
 }
+# The text faces' fallback chain (engine/text/FontChain.cpp), regular weights only.
+FONTS.update({
+    f"{face}-Regular.ttf": f"/usr/share/fonts/truetype/noto/{face}-Regular.ttf"
+    for face in ("NotoSansHebrew", "NotoSansArabic", "NotoSansDevanagari", "NotoSansThai",
+                 "NotoSansSymbols", "NotoSansSymbols2")
+})
 
 
 def make_fonts(_rendered):
@@ -138,6 +144,8 @@ def make_fonts(_rendered):
             with open(source, "rb") as part:
                 f.write(part.read())
             f.write(b"\n")
+    # Debian's copyright file for the Noto faces carries the OFL text in full.
+    shutil.copyfile("/usr/share/doc/fonts-noto-core/copyright", os.path.join(out, "LICENSE-Noto.txt"))
 
 
 def make_sounds(_rendered):
