@@ -16,6 +16,11 @@ velmora_pkg(velmora_pugixml pugixml libpugixml-dev)
 velmora_pkg(velmora_png libpng libpng-dev)
 velmora_pkg(velmora_freetype freetype2 libfreetype-dev)
 velmora_pkg(velmora_harfbuzz harfbuzz libharfbuzz-dev)
+velmora_pkg(velmora_fribidi fribidi libfribidi-dev)
+velmora_pkg(velmora_unibreak libunibreak libunibreak-dev)
+# The desktop finds the faces the packaged chain lacks through fontconfig; a
+# build without it (Android) draws from the packaged chain alone.
+pkg_check_modules(velmora_fontconfig QUIET IMPORTED_TARGET GLOBAL fontconfig)
 velmora_pkg(velmora_sdl2 sdl2 libsdl2-dev)
 velmora_pkg(velmora_sdl2_mixer SDL2_mixer libsdl2-mixer-dev)
 velmora_pkg(velmora_curl libcurl libcurl4-openssl-dev)

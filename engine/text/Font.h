@@ -1,6 +1,8 @@
 // A TrueType face at one pixel size on FreeType, shaped with HarfBuzz (kerning,
-// ligatures). Rasterised glyphs are cached here, so the cache is per font file,
-// pixel size and glyph. Main thread only, like all drawing.
+// ligatures, joining, marks). Rasterised glyphs are cached here, so the cache is
+// per font file, pixel size and glyph. A colour bitmap face (emoji) is drawn
+// from its nearest strike scaled to the pixel size. Main thread only, like all
+// drawing.
 #pragma once
 
 #include "engine/text/Glyph.h"
@@ -30,8 +32,19 @@ public:
     float ascender() const { return ascender_; }
     float lineHeight() const { return lineHeight_; }
 
-    // Clusters are indices into `text`.
+    // Colour glyphs are pictures drawn as they are, not coverage tinted by the
+    // text colour.
+    bool isColor() const { return color_; }
+    // Whether the face maps the character to a glyph of its own.
+    bool hasGlyph(char32_t c) const;
+
+    // Clusters are indices into `text`; script, direction and language guessed.
     std::vector<ShapedGlyph> shape(std::u32string_view text) const;
+    // Shapes text[start, start + length) as one run of the given properties, the
+    // characters around it taken as context (Arabic joins across a run edge).
+    // Clusters are indices into `text`; glyphs come in visual order.
+    std::vector<ShapedGlyph> shape(std::u32string_view text, std::size_t start, std::size_t length,
+                                   const RunProperties& run) const;
     // The rasterised glyph, from the cache after the first request.
     const Glyph& glyph(uint32_t glyphId);
 
@@ -53,6 +66,8 @@ private:
     std::string path_;
     float ascender_ = 0;
     float lineHeight_ = 0;
+    bool color_ = false;
+    float bitmapScale_ = 1; // colour faces: pixel size over the strike's
     std::unordered_map<uint32_t, Glyph> glyphs_;
     uint64_t hits_ = 0;
     uint64_t misses_ = 0;

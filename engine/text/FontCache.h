@@ -19,6 +19,9 @@ public:
 
     // Null only when not even the default face can be loaded.
     Font* font(std::string_view fileName, float pixelSize);
+    // The face of a resolved file path (the fallback chain's faces), null when
+    // it cannot be read; no default stands in.
+    Font* fontAtPath(const std::string& path, float pixelSize) { return load(path, pixelSize); }
     // The default face's file: a Debian font found at run time, else the
     // packaged "fonts/Roboto-Bold.ttf".
     std::string defaultFontPath() const;

@@ -13,6 +13,15 @@ struct Glyph {
     int top = 0;  // from the baseline up to the bitmap's top edge, pixels
 };
 
+// What a run is shaped as: its direction, its script (an ISO 15924 tag as
+// HarfBuzz spells it, 0 to guess) and its language (BCP 47, empty for the
+// process default).
+struct RunProperties {
+    bool rightToLeft = false;
+    uint32_t script = 0;
+    const char* language = "";
+};
+
 // One glyph of shaped text: which glyph, which character it came from (its
 // index in the shaped run) and how far it moves the pen, in pixels.
 struct ShapedGlyph {
@@ -21,6 +30,9 @@ struct ShapedGlyph {
     float advance = 0;
     float offsetX = 0;
     float offsetY = 0;
+    // Cutting the run before this glyph changes its shapes (Arabic joining, a
+    // ligature): a line that starts here is shaped again.
+    bool unsafeToBreak = false;
 };
 
 } // namespace engine

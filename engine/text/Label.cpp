@@ -9,6 +9,7 @@
 #include "engine/text/Utf8.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace engine {
@@ -108,14 +109,19 @@ void Label::relayout() {
     }
     fontGeneration_ = font_->generation();
     float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
-    layout_ = layoutText(*font_, characters, wrap * layoutScale_, horizontal_);
+    const float box = dimensions_.width * layoutScale_;
+    layout_ = layoutText(*font_, characters, wrap * layoutScale_, horizontal_, box);
+    hasColorGlyphs_ = false;
+    for (const FaceSpan& span : layout_.faces) {
+        hasColorGlyphs_ = hasColorGlyphs_ || span.font->isColor();
+    }
     Size text(layout_.width / layoutScale_, layout_.height / layoutScale_);
     setContentSize(Size(dimensions_.width > 0 ? dimensions_.width : text.width,
                         dimensions_.height > 0 ? dimensions_.height : text.height));
     if (marks_) {
         // Letter sprites already handed out move with their letters and keep their
         // visibility; those of characters no longer there stay where they were.
-        marks_->layout = layoutLetters(*font_, characters, wrap * layoutScale_, horizontal_);
+        marks_->layout = layoutLetters(*font_, characters, wrap * layoutScale_, horizontal_, box);
         std::vector<Ref<Sprite>>& sprites = marks_->sprites;
         sprites.resize(std::max(sprites.size(), marks_->layout.places.size()));
         for (size_t i = 0; i < marks_->layout.places.size(); ++i) {
@@ -132,7 +138,8 @@ void Label::placeLetters() {
     std::u32string characters = decodeUtf8(text_);
     if (font_) {
         float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
-        marks_->layout = layoutLetters(*font_, characters, wrap * layoutScale_, horizontal_);
+        marks_->layout = layoutLetters(*font_, characters, wrap * layoutScale_, horizontal_,
+                                       dimensions_.width * layoutScale_);
     } else {
         marks_->layout.places.resize(characters.size());
     }
@@ -163,6 +170,9 @@ float Label::textTop() const {
 }
 
 float Label::horizontalShift() const {
+    if (dimensions_.width > 0) {
+        return 0; // the layout aligned each line within the box itself
+    }
     float extra = contentSize().width - layout_.width / layoutScale_;
     switch (horizontal_) {
     case TextHAlignment::Left:
@@ -218,6 +228,9 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
     style.snapToPixel = true;
     if (style.opacity == 0) {
         return;
+    }
+    if (hasColorGlyphs_) {
+        drawColorGlyphs(renderer, style.opacity, context);
     }
     // Hiding or showing a letter sprite changes this node's children revision.
     if (composedId_ != 0 && composedRevision_ != childrenRevision()) {
@@ -282,19 +295,48 @@ void Label::drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawCon
     const float unit = 1.f / layoutScale_;
     const float left = horizontalShift();
     const float top = textTop();
-    for (size_t i = 0; i < layout_.glyphs.size(); ++i) {
+    layout_.forEachGlyph(*font_, [&](std::size_t i, Font& face) {
+        if (face.isColor()) {
+            return;
+        }
         const PlacedGlyph& placed = layout_.glyphs[i];
-        const Glyph& glyph = font_->glyph(placed.glyph);
+        const Glyph& glyph = face.glyph(placed.glyph);
         const Image& image = glyph.image;
         if (image.empty() || glyphHidden(i)) {
-            continue;
+            return;
         }
         float x = left + (placed.penX + static_cast<float>(glyph.left)) * unit;
         float y = top - (layout_.baseline(i) - static_cast<float>(glyph.top)) * unit;
         float w = static_cast<float>(image.width()) * unit;
         float h = static_cast<float>(image.height()) * unit;
         renderer.drawImage(context.nodeToWorld, image, image.bounds(), Rect(x, y - h, w, h), style);
-    }
+    });
+}
+
+void Label::drawColorGlyphs(Renderer& renderer, uint8_t opacity, const DrawContext& context) {
+    DrawStyle style;
+    style.opacity = opacity;
+    style.snapToPixel = true;
+    const float unit = 1.f / layoutScale_;
+    const float left = horizontalShift();
+    const float top = textTop();
+    layout_.forEachGlyph(*font_, [&](std::size_t i, Font& face) {
+        if (!face.isColor()) {
+            return;
+        }
+        const PlacedGlyph& placed = layout_.glyphs[i];
+        const Glyph& glyph = face.glyph(placed.glyph);
+        const Image& image = glyph.image;
+        if (image.empty() || glyphHidden(i)) {
+            return;
+        }
+        // On whole layout pixels, as the composed coverage is.
+        float x = left + (std::round(placed.penX) + static_cast<float>(glyph.left)) * unit;
+        float y = top - (std::round(layout_.baseline(i)) - static_cast<float>(glyph.top)) * unit;
+        float w = static_cast<float>(image.width()) * unit;
+        float h = static_cast<float>(image.height()) * unit;
+        renderer.drawImage(context.nodeToWorld, image, image.bounds(), Rect(x, y - h, w, h), style);
+    });
 }
 
 } // namespace engine

@@ -54,6 +54,10 @@ public:
     // Characters (Unicode code points) of the text, line breaks included.
     int letterCount() const { return layout_.letterCount; }
     int lineCount() const { return layout_.lineCount; }
+    // Characters drawn as the empty box: no face of the chain has them.
+    int missingGlyphs() const { return layout_.missingGlyphs; }
+    // The base directions of the text's paragraphs.
+    TextDirection direction() const { return layout_.direction; }
     // The letter sprite of a drawn character, made on first request and kept as a
     // child; null for a line break or an index out of range. Hiding it hides the
     // glyph; its position is the glyph's centre in this label's coordinates.
@@ -69,6 +73,8 @@ private:
         composedTooBig_ = false;
     }
     void drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawContext& context);
+    // Colour glyphs (emoji) are pictures: drawn as they are, faded by opacity only.
+    void drawColorGlyphs(Renderer& renderer, uint8_t opacity, const DrawContext& context);
     Vec2 letterPosition(int index) const;
     float textTop() const;
     float horizontalShift() const;
@@ -106,6 +112,7 @@ private:
     // The composed text was too large to keep: draw glyph by glyph until the
     // text changes instead of composing it again every frame.
     bool composedTooBig_ = false;
+    bool hasColorGlyphs_ = false;
 };
 
 } // namespace engine

@@ -25,12 +25,15 @@ TextImage composeText(const TextLayout& layout, Font& font,
     std::vector<Place> places;
     places.reserve(layout.glyphs.size());
     int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-    for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+    layout.forEachGlyph(font, [&](std::size_t i, Font& face) {
+        if (face.isColor()) {
+            return; // colour glyphs are pictures of their own, drawn untinted
+        }
         const PlacedGlyph& placed = layout.glyphs[i];
-        const Glyph& glyph = font.glyph(placed.glyph);
+        const Glyph& glyph = face.glyph(placed.glyph);
         const Image& image = glyph.image;
         if (image.empty() || (hidden && hidden(i))) {
-            continue;
+            return;
         }
         // The pen is rounded once per glyph: letters keep their spacing
         // wherever the label stands.
@@ -41,7 +44,7 @@ TextImage composeText(const TextLayout& layout, Font& font,
         y0 = std::min(y0, y);
         x1 = std::max(x1, x + image.width());
         y1 = std::max(y1, y + image.height());
-    }
+    });
     TextImage out;
     if (places.empty()) {
         return out;

@@ -18,9 +18,10 @@ struct TextImage {
     int top = 0;
 };
 
-// Every glyph not hidden, drawn from the font the layout was made with (asked by its index in the
-// layout; an empty function hides none), placed on whole pixels from the text's corner and drawn
-// over the ones before it. Empty when nothing shows.
+// Every coverage glyph not hidden (asked by its index in the layout; an empty function hides
+// none), drawn from its face (`font` being the layout's primary face), placed on whole pixels
+// from the text's corner and drawn over the ones before it. Colour glyphs are left out: they
+// are drawn as pictures. Empty when nothing shows.
 TextImage composeText(const TextLayout& layout, Font& font,
                       const std::function<bool(std::size_t glyph)>& hidden);
 
