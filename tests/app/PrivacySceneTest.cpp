@@ -127,7 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, PrivacyAnswerTest,
     ::testing::Values(ConsentCase{"accept", 1, "adConsentAccepted", false, "ChatScene"},
                       ConsentCase{"decline", 0, "adConsentDeclined", false, "ChatScene"},
-                      ConsentCase{"decline", 0, "adConsentDeclined", true, "StoryCatalogScene"}));
+                      ConsentCase{"decline", 0, "adConsentDeclined", true, "StoryCatalogScene"}),
+    [](const ::testing::TestParamInfo<ConsentCase>& info) {
+        // Named by the answer and where it leads: "accept_ChatScene".
+        return std::string(info.param.button) + "_" + info.param.next;
+    });
 
 TEST_F(PrivacySceneTest, TheBackKeyDoesNothingOnEitherPage) {
     PrivacyScene* scene = open(false);
