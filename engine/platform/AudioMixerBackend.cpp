@@ -1,6 +1,7 @@
 #include "engine/platform/AudioMixerBackend.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/AlsaErrorSilencer.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/SdlLibrary.h"
 
@@ -32,6 +33,7 @@ bool AudioMixerBackend::open() {
         state_ = DeviceState::Missing;
         return false;
     }
+    silenceAlsaErrors();
     if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logLine("audio", std::string("no sound device, playing silently: ") + sdl_->SDL_GetError());
         state_ = DeviceState::Missing;
