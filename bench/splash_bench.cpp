@@ -119,18 +119,9 @@ void BM_LaunchToFirstSplashFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToFirstSplashFrame)->Unit(benchmark::kMillisecond);
 
-// The process's own share: exec, dynamic loading, options, the launch with the
-// splash, and "crash" ending at once. Added to the draw of the figure above it
-// gives process start to the first drawn frame. (A screenshot would add the
-// PNG encoding of the frame, which is no part of drawing it.)
-void BM_ProcessStartAndLaunch(benchmark::State& state) {
-    ScratchFolder scratch("velmora-splash-bench-process");
-    const fs::path& dir = scratch.path();
-    std::ofstream(dir / "script") << "crash\n";
-    std::string data = (dir / "data").string();
-    std::string script = (dir / "script").string();
-    std::vector<std::string> args = {VELMORA_BINARY, "--headless", "--content", VELMORA_CONTENT_DIR,
-                                     "--data",       data,         "--script",  script};
+// Runs `args` (standard output and error to /dev/null) once per iteration and
+// times each from spawn to exit.
+void timeProcess(benchmark::State& state, std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -138,6 +129,7 @@ void BM_ProcessStartAndLaunch(benchmark::State& state) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
@@ -152,6 +144,24 @@ void BM_ProcessStartAndLaunch(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
     }
     posix_spawn_file_actions_destroy(&actions);
+}
+
+// The floor of any start: exec, dynamic loading and the options, then exit.
+void BM_VersionProcess(benchmark::State& state) {
+    timeProcess(state, {VELMORA_BINARY, "--version"});
+}
+BENCHMARK(BM_VersionProcess)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The process's own share: exec, dynamic loading, options, the launch with the
+// splash, and "crash" ending at once. Added to the draw of the figure above it
+// gives process start to the first drawn frame. (A screenshot would add the
+// PNG encoding of the frame, which is no part of drawing it.)
+void BM_ProcessStartAndLaunch(benchmark::State& state) {
+    ScratchFolder scratch("velmora-splash-bench-process");
+    const fs::path& dir = scratch.path();
+    std::ofstream(dir / "script") << "crash\n";
+    timeProcess(state, {VELMORA_BINARY, "--headless", "--content", VELMORA_CONTENT_DIR, "--data",
+                        (dir / "data").string(), "--script", (dir / "script").string()});
 }
 BENCHMARK(BM_ProcessStartAndLaunch)->UseManualTime()->Unit(benchmark::kMillisecond);
 

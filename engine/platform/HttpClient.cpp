@@ -2,9 +2,8 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/MainQueue.h"
+#include "engine/platform/CurlLibrary.h"
 #include "engine/platform/EffectsLog.h"
-
-#include <curl/curl.h>
 
 #include <chrono>
 #include <memory>
@@ -13,19 +12,13 @@ namespace engine {
 
 namespace {
 
+// Handles exist only once the library is open.
 struct CurlEasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { openCurl()->curl_easy_cleanup(handle); }
 };
 struct CurlListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { openCurl()->curl_slist_free_all(list); }
 };
-
-// curl_global_init is not thread-safe; the first client does it once, before
-// its worker exists.
-void initCurlOnce() {
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)done;
-}
 
 long milliseconds(double seconds) {
     return static_cast<long>(seconds * 1000.0);
@@ -60,7 +53,6 @@ HttpClient& HttpClient::instance() {
 }
 
 HttpClient::HttpClient() {
-    initCurlOnce();
     // The worker posts to the main queue until it is joined; constructing the
     // queue first makes it outlive a client destroyed at exit.
     MainQueue::instance();
@@ -155,13 +147,19 @@ void HttpClient::run() {
 
 HttpResponse HttpClient::send(const HttpRequest& request) {
     HttpResponse response;
-    std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+    // Only the worker sends, so the library's global set-up runs on it alone.
+    const CurlLibrary* library = openCurl();
+    if (!library) {
+        return response;
+    }
+    std::unique_ptr<CURL, CurlEasyDeleter> curl(library->curl_easy_init());
     if (!curl) {
         return response;
     }
     std::unique_ptr<curl_slist, CurlListDeleter> headers;
     for (const auto& [name, value] : request.headers) {
-        curl_slist* grown = curl_slist_append(headers.get(), (name + ": " + value).c_str());
+        curl_slist* grown =
+            library->curl_slist_append(headers.get(), (name + ": " + value).c_str());
         if (!grown) {
             return response;
         }
@@ -176,28 +174,28 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         totalTimeout = totalTimeout_;
     }
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    library->curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     // The addresses come from settings and remote parameters: never let them
     // reach file://, smtp:// or other protocols, nor redirect there.
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_POST, 1L);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connectTimeout));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(totalTimeout));
+    library->curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    library->curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    library->curl_easy_setopt(handle, CURLOPT_POST, 1L);
+    library->curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                              static_cast<curl_off_t>(request.body.size()));
+    library->curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+    library->curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    library->curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connectTimeout));
+    library->curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(totalTimeout));
     // Signals would hit whatever thread the process has; timeouts work without them.
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &HttpClient::onBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &HttpClient::onProgress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    library->curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    library->curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &HttpClient::onBody);
+    library->curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+    library->curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &HttpClient::onProgress);
+    library->curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    library->curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
 
-    CURLcode result = curl_easy_perform(handle);
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+    CURLcode result = library->curl_easy_perform(handle);
+    library->curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
     bool cutAtCap = result == CURLE_WRITE_ERROR && response.body.size() > MAX_BODY_BYTES;
     response.succeeded = result == CURLE_OK || cutAtCap;
     return response;

@@ -1,15 +1,10 @@
-// dlopen of SDL2 and SDL_mixer by their ABI names; each table is filled once
-// and kept for the life of the process (the libraries are never closed, since
-// SDL's own threads may still run inside them).
+// SDL2 and SDL_mixer opened by their ABI names; each table is filled once and
+// kept for the life of the process.
 #include "engine/platform/SdlLibrary.h"
 
-#include "engine/base/Log.h"
-
-#include <dlfcn.h>
+#include "engine/platform/SharedLibrary.h"
 
 #include <atomic>
-#include <mutex>
-#include <string>
 
 namespace engine {
 
@@ -20,33 +15,13 @@ constexpr const char* MIXER_NAME = "libSDL2_mixer-2.0.so.0";
 
 std::atomic<const SdlLibrary*> sdlLoaded{nullptr};
 
-void* openLibrary(const char* name) {
-    void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* error = ::dlerror();
-        logLine("window", std::string("cannot load ") + name + ": " + (error ? error : "?"));
-    }
-    return handle;
-}
-
-// The one pointer named `name` from `handle`; false (and one log line) when the
-// library lacks it. Converting dlsym's object pointer to a function pointer is
-// what POSIX promises to work.
-template <class Function>
-bool resolve(void* handle, const char* library, const char* name, Function& slot) {
-    slot = reinterpret_cast<Function>(::dlsym(handle, name));
-    if (!slot) {
-        logLine("window", std::string(library) + " lacks " + name);
-    }
-    return slot != nullptr;
-}
-
-#define VELMORA_RESOLVE(name) &&resolve(handle, library, #name, table.name)
+#define VELMORA_RESOLVE(name)                                                                      \
+    &&shared_library::resolve(handle, library, "window", #name, table.name)
 
 const SdlLibrary* loadSdl() {
     static SdlLibrary table;
     const char* library = SDL_NAME;
-    void* handle = openLibrary(library);
+    void* handle = shared_library::open(library, "window");
     bool complete = handle VELMORA_SDL_FUNCTIONS(VELMORA_RESOLVE);
     return complete ? &table : nullptr;
 }
@@ -54,7 +29,7 @@ const SdlLibrary* loadSdl() {
 const MixerLibrary* loadMixer() {
     static MixerLibrary table;
     const char* library = MIXER_NAME;
-    void* handle = openSdl() ? openLibrary(library) : nullptr;
+    void* handle = openSdl() ? shared_library::open(library, "window") : nullptr;
     bool complete = handle VELMORA_MIXER_FUNCTIONS(VELMORA_RESOLVE);
     return complete ? &table : nullptr;
 }
