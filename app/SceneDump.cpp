@@ -29,9 +29,24 @@ std::string rgba(engine::Color4B c) {
            std::to_string(c.a) + "]";
 }
 
-void addText(engine::JsonObjectWriter& out, const std::string& text, float fontSize,
-             engine::Color4B color) {
-    out.addString("text", text).addNumber("fontSize", fontSize).addRaw("textColor", rgba(color));
+const char* directionName(engine::TextDirection direction) {
+    switch (direction) {
+    case engine::TextDirection::LeftToRight:
+        return "ltr";
+    case engine::TextDirection::RightToLeft:
+        return "rtl";
+    case engine::TextDirection::Mixed:
+        return "mixed";
+    }
+    return "ltr";
+}
+
+void addText(engine::JsonObjectWriter& out, const engine::Label& label) {
+    out.addString("text", label.string())
+        .addNumber("fontSize", label.fontSize())
+        .addRaw("textColor", rgba(label.textColor()))
+        .addNumber("missingGlyphs", label.missingGlyphs())
+        .addString("direction", directionName(label.direction()));
 }
 
 void addImage(engine::JsonObjectWriter& out, const std::string& image) {
@@ -42,7 +57,7 @@ void addImage(engine::JsonObjectWriter& out, const std::string& image) {
 
 void addKindFields(engine::JsonObjectWriter& out, engine::Node& node) {
     if (auto* label = dynamic_cast<engine::Label*>(&node)) {
-        addText(out, label->string(), label->fontSize(), label->textColor());
+        addText(out, *label);
     } else if (auto* sprite = dynamic_cast<engine::Sprite*>(&node)) {
         addImage(out, sprite->imageName());
         if (std::string source = sprite->sourceName(); !source.empty()) {
@@ -53,7 +68,7 @@ void addKindFields(engine::JsonObjectWriter& out, engine::Node& node) {
     } else if (auto* button = dynamic_cast<engine::Button*>(&node)) {
         addImage(out, button->imageName());
         if (engine::Label* title = button->titleLabel(); title && !title->string().empty()) {
-            addText(out, title->string(), title->fontSize(), title->textColor());
+            addText(out, *title);
         }
     } else if (auto* image = dynamic_cast<engine::ImageView*>(&node)) {
         addImage(out, image->imageName());

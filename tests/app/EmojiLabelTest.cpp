@@ -88,3 +88,19 @@ TEST_F(EmojiLabelTest, MissingPicturesLeaveTheirGap) {
     EXPECT_EQ(placed[0]->imageName(), "emoji_64/fire.png");
     EXPECT_FALSE(label->letterAt(0)->isVisible());
 }
+
+TEST_F(EmojiLabelTest, APictureInRightToLeftTextSitsOnItsOwnPlaceholder) {
+    // "shalom {fire} olam": the picture stands between the two Hebrew words,
+    // which read from the right; the letter indices stay in logical order.
+    EmojiLabel* label =
+        make("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d {fire} \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d");
+    EXPECT_EQ(label->picturePositions(), (std::map<int, std::string>{{5, "fire"}}));
+    EXPECT_EQ(label->direction(), engine::TextDirection::RightToLeft);
+    EXPECT_GT(label->letterAt(0)->positionX(), label->letterAt(5)->positionX());
+    EXPECT_GT(label->letterAt(5)->positionX(), label->letterAt(7)->positionX());
+    EXPECT_FALSE(label->letterAt(5)->isVisible());
+    advance(0.6);
+    auto placed = pictures(*label);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0]->position(), label->letterAt(5)->position());
+}

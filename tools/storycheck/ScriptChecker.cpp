@@ -2,6 +2,8 @@
 // choice as last node, branch files, pictures, emoji and unique line values.
 #include "tools/storycheck/ScriptChecker.h"
 
+#include "tools/storycheck/GlyphCoverage.h"
+
 #include "src/story/EmojiMarkup.h"
 #include "src/story/LineValue.h"
 #include "src/story/NodeKind.h"
@@ -199,6 +201,7 @@ void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Valu
     if (markup.unclosedBrace) {
         findings.push_back({where, index, "\"{\" without a closing \"}\" in the message"});
     }
+    checkGlyphCoverage(root_, where, index, text, findings);
     for (const story::EmojiMark& mark : markup.marks) {
         const std::string name(mark.name);
         if (!story::isEmojiName(name)) {

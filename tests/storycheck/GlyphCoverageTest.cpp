@@ -1,0 +1,62 @@
+// The checker's finding for characters no packaged face draws: read from the
+// content folder's own fonts, whatever faces the machine has.
+#include "tools/storycheck/Cli.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GlyphCoverageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("storycheck-glyphs-" + std::to_string(std::random_device{}()));
+        fs::copy(fs::path(VELMORA_TEST_FIXTURES) / "storycheck" / "base", root_,
+                 fs::copy_options::recursive);
+        fs::copy(fs::path(VELMORA_CONTENT_DIR) / "fonts", root_ / "fonts");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // The findings of the story whose left branch holds `message`.
+    std::string findingsFor(const std::string& message) {
+        std::ofstream(root_ / "stories/tiny/left.json", std::ios::binary)
+            << R"([{"type": "text", "id": 1, "message": ")" << message
+            << R"(", "lineValue": "2"}])";
+        std::ostringstream out, err;
+        velmora::storycheck::runStorycheck({root_.string()}, out, err);
+        std::string findings;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("stories/", 0) == 0) {
+                findings += line + "\n";
+            }
+        }
+        return findings;
+    }
+
+    fs::path root_;
+};
+
+} // namespace
+
+TEST_F(GlyphCoverageTest, ReportsOnlyCharactersNoPackagedFaceHas) {
+    // Hebrew, Arabic, Hindi, Thai, symbols and typed emoji all have a face.
+    EXPECT_EQ(
+        findingsFor("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 "
+                    "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87 "
+                    "\xe0\xb8\xaa\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\xaa\xe0\xb8\x94\xe0\xb8\xb5 "
+                    "\xe2\x9c\x93 \xf0\x9f\x98\x80 \xf0\x9f\x87\xab\xf0\x9f\x87\xb7 {smile}"),
+        "");
+    // No packaged face has Japanese, whatever the machine has installed; each
+    // character is named once.
+    EXPECT_EQ(findingsFor("ok \xe6\x97\xa5\xe6\x9c\xac\xe6\x97\xa5 \xf4\x8f\xbf\xbd"),
+              "stories/tiny/left.json:0: characters no face of the font chain can draw: "
+              "\"\xe6\x97\xa5\" (U+65E5), \"\xe6\x9c\xac\" (U+672C), \"\xf4\x8f\xbf\xbd\" "
+              "(U+10FFFD)\n");
+}
