@@ -1,47 +1,29 @@
 // Save-record anchors: the line a saved place hangs on, and finding it again.
 #include "src/reader/SavedPlace.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
 
-bool carriesLine(const StoryScript& script, int64_t index, int lineValue) {
-    if (index < 0 || index >= script.nodeCount()) {
-        return false;
+// The line value node `index` carries for the reader: a valid text node's.
+std::optional<std::int32_t> lineOf(const StoryScript& script, int index) {
+    const ScriptNode node = script.node(index);
+    if (node.isValid() && node.kind == NodeKind::Text) {
+        return node.lineValue;
     }
-    const ScriptNode node = script.node(static_cast<int>(index));
-    return node.isValid() && node.kind == NodeKind::Text && node.lineValue == lineValue;
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<PlaceAnchor> anchorAt(const StoryScript& script, int index) {
-    for (int i = std::min(index, script.nodeCount() - 1); i >= 0; --i) {
-        const ScriptNode node = script.node(i);
-        if (node.isValid() && node.kind == NodeKind::Text) {
-            return PlaceAnchor{node.lineValue, index - i};
-        }
-    }
-    return std::nullopt;
+    return story::anchorAt(index, script.nodeCount(), [&](int i) { return lineOf(script, i); });
 }
 
 int reanchoredIndex(const StoryScript& script, int64_t savedIndex, const PlaceAnchor& anchor) {
-    const int count = script.nodeCount();
-    int64_t index = savedIndex;
-    if (!carriesLine(script, savedIndex - anchor.offset, anchor.lineValue)) {
-        for (int i = 0; i < count; ++i) {
-            if (carriesLine(script, i, anchor.lineValue)) {
-                index = int64_t(i) + anchor.offset;
-                break;
-            }
-        }
-    }
-    index = std::clamp<int64_t>(index, -1, count - 1);
-    if (index >= 0 && script.node(static_cast<int>(index)).kind == NodeKind::Choice) {
-        --index;
-    }
-    return static_cast<int>(index);
+    return static_cast<int>(story::reanchoredIndex(
+        savedIndex, anchor, script.nodeCount(), [&](int i) { return lineOf(script, i); },
+        [&](int i) { return script.node(i).kind == NodeKind::Choice; }));
 }
 
 engine::Value placeRecord(const std::string& file, int index, const StoryScript& script) {

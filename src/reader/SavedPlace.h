@@ -7,15 +7,13 @@
 
 #include "engine/platform/Value.h"
 #include "src/reader/StoryScript.h"
+#include "src/story/PlaceAnchor.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-struct PlaceAnchor {
-    int lineValue = 0;
-    int offset = 0; // nodes between the anchoring line and the saved node
-};
+using story::PlaceAnchor;
 
 // Record keys. "json" and "index" are the only ones older builds know, and the
 // only ones they read, so a file written here still opens there.
@@ -28,11 +26,7 @@ inline constexpr const char* PLACE_OFFSET_KEY = "lineOffset";
 // none, e.g. a file that opens with announcements read up to one of them.
 std::optional<PlaceAnchor> anchorAt(const StoryScript& script, int index);
 
-// Where a place saved as `savedIndex` with `anchor` stands in `script` as it is
-// now: the saved index while its anchoring line is still where the anchor says;
-// else the same offset after the first line carrying the anchor's line value;
-// else the saved index. Always clamped to the file (-1 to its last node) and
-// never on a choice node, which the restored reader asks again on its next tap.
+// story::reanchoredIndex over the reader's decoded nodes.
 int reanchoredIndex(const StoryScript& script, int64_t savedIndex, const PlaceAnchor& anchor);
 
 // {"json": file, "index": index} plus the anchor keys when the place has one.
