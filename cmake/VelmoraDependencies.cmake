@@ -53,3 +53,11 @@ endif()
 if(VELMORA_BUILD_BENCHMARKS)
     find_package(benchmark REQUIRED)
 endif()
+
+# CLI11 (header only) parses the command lines of the programs.
+if(NOT TARGET CLI11::CLI11)
+    find_package(CLI11 CONFIG QUIET)
+    if(NOT CLI11_FOUND)
+        message(FATAL_ERROR "CLI11 not found: install the Debian package libcli11-dev (scripts/setup does)")
+    endif()
+endif()

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <rapidjson/document.h>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -28,7 +30,8 @@ CheckRun check(const std::vector<std::string>& args) {
     CheckRun run{runStorycheck(args, out, err), {}, out.str()};
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("tiny: ", 0) != 0) {
+        static const std::regex SUMMARY("^[A-Za-z0-9_-]+: [0-9]+ nodes in .*");
+        if (!std::regex_match(line, SUMMARY)) {
             run.findings.push_back(line);
         }
     }
@@ -70,6 +73,7 @@ struct BrokenCase {
     const char* file;                // relative to the content folder
     std::optional<std::string> text; // nothing removes the file
     const char* finding;
+    int code = 1; // warnings alone leave the exit code 0
 };
 
 const char* const STORY = "stories/tiny/story.json";
@@ -139,7 +143,9 @@ const BrokenCase BROKEN[] = {
      "stories/tiny/left.json:0: branch file \"../list.json\" must name a file inside the story "
      "folder"},
     {"UnreachableFile", "stories/tiny/spare.json", "[]",
-     "stories/tiny/spare.json:-: script file is not reachable from story.json"},
+     "stories/tiny/spare.json:-: warning: no choice leads to this branch file; it is not reachable "
+     "from story.json",
+     0},
     {"PictureMissing", STORY, story(R"({"type": "image", "message": "nope.png"})"),
      "stories/tiny/story.json:0: picture \"nope.png\" is missing"},
     {"PictureWithoutFile", STORY, story(R"({"type": "image", "id": 2})"),
@@ -151,6 +157,15 @@ const BrokenCase BROKEN[] = {
      "\"-\""},
     {"UnclosedBrace", STORY, story(R"({"type": "announcement", "message": "oops {smile"})"),
      "stories/tiny/story.json:0: \"{\" without a closing \"}\" in the message"},
+    {"InvalidUtf8", LEFT, "[{\"type\": \"text\", \"message\": \"caf\xe9\", \"lineValue\": \"2\"}]",
+     "stories/tiny/left.json:-: invalid UTF-8 at line 1 (byte 33): save the file as UTF-8; the "
+     "reader shows such bytes as boxes"},
+    {"EndlessLoop", LEFT,
+     R"([{"type": "text", "lineValue": "2"},
+         {"type": "choice", "choicetextA": "Again", "choicefileA": "left.json",
+          "choicetextB": "Once more", "choicefileB": "left.json"}])",
+     "stories/tiny/left.json:1: every answer from here leads round a loop of branches that never "
+     "reaches an ending; readers cannot finish the story"},
     {"ListNotArray", LIST, R"({"namespace": "tiny"})",
      "stories/list.json:-: the root must be an array of stories"},
     {"ListMissing", LIST, std::nullopt, "stories/list.json:-: file is missing or unreadable"},
@@ -184,7 +199,7 @@ TEST_P(BrokenContent, ReportsExactlyItsOneFinding) {
     Workspace content;
     content.put(broken.file, broken.text);
     const CheckRun run = check({content.path()});
-    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(run.code, broken.code) << run.out;
     ASSERT_EQ(run.findings.size(), 1u) << run.out;
     EXPECT_EQ(run.findings[0], broken.finding);
 }
@@ -249,9 +264,115 @@ TEST(StoryCheck, CleanFixturePassesWithItsSummary) {
         << run.out;
 }
 
-TEST(StoryCheck, UsageErrorsExitWithTwo) {
+TEST(StoryCheck, HelpExitsCleanAndMisuseExitsWithTwo) {
+    const CheckRun help = check({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--content"), std::string::npos) << help.out;
     EXPECT_EQ(check({}).code, 2);
     EXPECT_EQ(check({"/no/such/content/folder"}).code, 2);
+    EXPECT_EQ(check({"--content"}).code, 2);
+    EXPECT_EQ(check({"--bogus", VELMORA_CONTENT_DIR}).code, 2);
+}
+
+// An author's folder with its own list (the packaged stories and one more)
+// over the packaged content: files come from the first folder that has them.
+TEST(StoryCheck, OverlayFolderOverThePackagedContent) {
+    Workspace overlay;
+    std::ifstream in(fs::path(VELMORA_CONTENT_DIR) / "stories" / "list.json");
+    std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    list = list.substr(0, list.rfind(']')) +
+           R"(, {"namespace": "tiny", "title": "T", "author": "A", "tags": ["Mystery"]}])";
+    overlay.put(LIST, list);
+
+    for (const auto& args :
+         {std::vector<std::string>{"--content", overlay.path(), "--content", VELMORA_CONTENT_DIR},
+          std::vector<std::string>{overlay.path(), VELMORA_CONTENT_DIR}}) {
+        const CheckRun run = check(args);
+        EXPECT_EQ(run.code, 0) << run.out;
+        EXPECT_TRUE(run.findings.empty()) << run.out;
+        EXPECT_TRUE(mentions(run, "\ntiny: 6 nodes in 3 files")) << run.out;
+        EXPECT_TRUE(mentions(run, "lantern_path: ")) << run.out;
+    }
+    // The packaged content first: its list wins and the author's story is not checked.
+    EXPECT_FALSE(
+        mentions(check({"--content", VELMORA_CONTENT_DIR, "--content", overlay.path()}), "tiny: "));
+
+    // A listed story no folder holds: its findings, and no summary.
+    overlay.put(LIST,
+                list.substr(0, list.rfind(']')) +
+                    R"(, {"namespace": "ghost", "title": "G", "author": "A", "tags": ["x"]}])");
+    const CheckRun run = check({"--content", overlay.path(), "--content", VELMORA_CONTENT_DIR});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(mentions(run, "stories/ghost/story.json:-: file is missing or unreadable"))
+        << run.out;
+    EXPECT_FALSE(mentions(run, "ghost: ")) << run.out;
+}
+
+TEST(StoryCheck, JsonPrintsOneFindingPerLine) {
+    Workspace content;
+    content.put(LEFT, "[{\"type\": \"text\", \"message\": \"\xff\", \"id\": 9, "
+                      "\"lineValue\": \"2\"}]");
+    content.put("stories/tiny/spare.json", "[]");
+    const CheckRun run = check({"--json", content.path()});
+    EXPECT_EQ(run.code, 1);
+    std::istringstream lines(run.out);
+    std::vector<std::tuple<std::string, int, std::string, std::string>> parsed;
+    for (std::string line; std::getline(lines, line);) {
+        rapidjson::Document doc;
+        doc.Parse(line.c_str(), line.size());
+        ASSERT_FALSE(doc.HasParseError()) << line;
+        ASSERT_TRUE(doc.IsObject() && doc.MemberCount() == 4) << line;
+        ASSERT_TRUE(doc["file"].IsString() && doc["severity"].IsString() &&
+                    doc["message"].IsString() && (doc["node"].IsInt() || doc["node"].IsNull()))
+            << line;
+        parsed.emplace_back(doc["file"].GetString(),
+                            doc["node"].IsNull() ? -1 : doc["node"].GetInt(),
+                            doc["severity"].GetString(), doc["message"].GetString());
+    }
+    ASSERT_EQ(parsed.size(), 3u) << run.out; // no summaries
+    EXPECT_EQ(parsed[0], std::make_tuple(std::string(LEFT), -1, std::string("error"),
+                                         std::string("invalid UTF-8 at line 1 (byte 30): save the "
+                                                     "file as UTF-8; the reader shows such bytes "
+                                                     "as boxes")));
+    EXPECT_EQ(parsed[1], std::make_tuple(std::string(LEFT), 0, std::string("error"),
+                                         std::string("\"id\" 9 is outside 0 to 5")));
+    EXPECT_EQ(std::get<0>(parsed[2]), "stories/tiny/spare.json");
+    EXPECT_EQ(std::get<2>(parsed[2]), "warning");
+}
+
+// What an update does to readers: two lines inserted, one removed, and a line
+// value moved onto another text.
+TEST(StoryCheck, AgainstListsMovedAndOrphanedPlacesAndReactions) {
+    auto text = [](int line, const char* message) {
+        return std::string(R"({"type": "text", "id": 2, "message": ")") + message +
+               R"(", "lineValue": ")" + std::to_string(line) + "\"},";
+    };
+    Workspace older, newer;
+    for (const Workspace* version : {&older, &newer}) {
+        version->put(LEFT, "[]");
+        version->put("stories/tiny/right.json", "[]");
+    }
+    older.put(STORY, "[" + text(1, "a") + text(2, "b") + text(3, "c") + text(4, "d") +
+                         text(5, "e") + CHOICE + "]");
+    newer.put(STORY, "[" + text(1, "a") + text(10, "x") + text(11, "y") + text(2, "b") +
+                         text(3, "c") + text(5, "d") + CHOICE + "]");
+    const CheckRun run = check({"--content", newer.path(), "--against", older.path()});
+    EXPECT_EQ(run.code, 0) << run.out;
+    const std::vector<std::string> expected = {
+        "stories/tiny/story.json:3: notice: lines 2 to 3 (nodes 1 to 2) move 2 nodes later; "
+        "saved places on them follow them",
+        "stories/tiny/story.json:3: notice: line 4 is gone from this file; a place saved on it "
+        "falls back to node 3 (line 2)",
+        "stories/tiny/story.json:5: notice: line 5 (node 4) moves 1 node later; saved places on "
+        "it follow it",
+        "stories/tiny/story.json:3: notice: reactions to line 4 \"d\" are orphaned: no line of the "
+        "new version carries that value",
+        "stories/tiny/story.json:5: notice: line value 5 now carries \"d\" (was \"e\"); its "
+        "reactions and saved places go with the value to this text",
+    };
+    EXPECT_EQ(run.findings, expected) << run.out;
+    // Against itself, nothing moves.
+    EXPECT_TRUE(check({newer.path(), "--against", newer.path()}).findings.empty());
 }
 
 TEST(StoryCheck, PackagedContentIsClean) {

@@ -1,4 +1,5 @@
-// The velmora-storycheck command: checks content folders and prints findings and summaries.
+// The velmora-storycheck command: checks content folders and prints findings and
+// summaries; with --against, what an update does to readers' places and reactions.
 #pragma once
 
 #include <iosfwd>
@@ -7,8 +8,8 @@
 
 namespace velmora::storycheck {
 
-constexpr int EXIT_CLEAN = 0;
-constexpr int EXIT_FINDINGS = 1;
+constexpr int EXIT_CLEAN = 0;    // no errors (warnings and notices may be printed)
+constexpr int EXIT_FINDINGS = 1; // at least one error
 constexpr int EXIT_USAGE = 2;
 
 // args are the command's arguments without the program name.

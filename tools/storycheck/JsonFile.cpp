@@ -1,7 +1,8 @@
-// JSON loading with line-numbered syntax errors.
+// JSON loading with line-numbered syntax and encoding errors.
 #include "tools/storycheck/JsonFile.h"
 
 #include "engine/base/JsonDepth.h"
+#include "src/story/TextEncoding.h"
 
 #include <algorithm>
 #include <fstream>
@@ -16,31 +17,59 @@ namespace {
 // file could exhaust the stack; scripts never nest deeper than two levels.
 constexpr int MAX_DEPTH = 64;
 
+int lineAt(const std::string& text, std::size_t offset) {
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
 } // namespace
 
-std::optional<rapidjson::Document> loadJson(const std::filesystem::path& root,
+std::string quoted(const std::string& text) {
+    static const char* const HEX = "0123456789abcdef";
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::optional<rapidjson::Document> loadJson(const ContentFolders& folders,
                                             const std::string& relative, Findings& findings) {
-    std::ifstream in(root / relative, std::ios::binary);
-    if (!in) {
-        findings.push_back({relative, -1, "file is missing or unreadable"});
+    const std::string shown = folders.shown(relative);
+    const auto path = folders.find(relative);
+    std::ifstream in;
+    if (path) {
+        in.open(*path, std::ios::binary);
+    }
+    if (!path || !in) {
+        findings.push_back({shown, -1, "file is missing or unreadable"});
         return std::nullopt;
     }
     std::ostringstream text;
     text << in.rdbuf();
     const std::string body = text.str();
+    if (const auto bad = story::firstInvalidUtf8(body)) {
+        findings.push_back({shown, -1,
+                            "invalid UTF-8 at line " + std::to_string(lineAt(body, *bad)) +
+                                " (byte " + std::to_string(*bad) +
+                                "): save the file as UTF-8; the reader shows such bytes as boxes"});
+    }
     if (!engine::jsonDepthWithin(body, MAX_DEPTH)) {
         findings.push_back(
-            {relative, -1, "nested deeper than " + std::to_string(MAX_DEPTH) + " levels"});
+            {shown, -1, "nested deeper than " + std::to_string(MAX_DEPTH) + " levels"});
         return std::nullopt;
     }
     rapidjson::Document doc;
     doc.Parse(body.c_str(), body.size());
     if (doc.HasParseError()) {
-        const size_t offset = doc.GetErrorOffset();
-        const int line =
-            1 + static_cast<int>(std::count(body.begin(), body.begin() + offset, '\n'));
-        findings.push_back({relative, -1,
-                            std::string("invalid JSON at line ") + std::to_string(line) + ": " +
+        findings.push_back({shown, -1,
+                            std::string("invalid JSON at line ") +
+                                std::to_string(lineAt(body, doc.GetErrorOffset())) + ": " +
                                 rapidjson::GetParseError_En(doc.GetParseError())});
         return std::nullopt;
     }

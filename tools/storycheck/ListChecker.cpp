@@ -9,20 +9,19 @@
 
 namespace velmora::storycheck {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-const char* const LIST = "stories/list.json";
+const std::string LIST(story::STORY_LIST_PATH);
 
-bool requireString(const rapidjson::Value& entry, const char* key, int index, Findings& findings) {
+bool requireString(const std::string& where, const rapidjson::Value& entry, const char* key,
+                   int index, Findings& findings) {
     const auto it = entry.FindMember(key);
     if (it == entry.MemberEnd()) {
-        findings.push_back({LIST, index, std::string("story has no \"") + key + "\""});
+        findings.push_back({where, index, std::string("story has no \"") + key + "\""});
         return false;
     }
     if (!it->value.IsString()) {
-        findings.push_back({LIST, index, std::string("\"") + key + "\" must be a string"});
+        findings.push_back({where, index, std::string("\"") + key + "\" must be a string"});
         return false;
     }
     return true;
@@ -30,14 +29,20 @@ bool requireString(const rapidjson::Value& entry, const char* key, int index, Fi
 
 } // namespace
 
-std::vector<std::string> checkStoryList(const fs::path& contentRoot, Findings& findings) {
+std::vector<std::string> listedStories(const ContentFolders& folders) {
+    Findings ignored;
+    return checkStoryList(folders, ignored);
+}
+
+std::vector<std::string> checkStoryList(const ContentFolders& folders, Findings& findings) {
     std::vector<std::string> ids;
-    const auto doc = loadJson(contentRoot, LIST, findings);
+    const std::string where = folders.shown(LIST);
+    const auto doc = loadJson(folders, LIST, findings);
     if (!doc) {
         return ids;
     }
     if (!doc->IsArray()) {
-        findings.push_back({LIST, -1, "the root must be an array of stories"});
+        findings.push_back({where, -1, "the root must be an array of stories"});
         return ids;
     }
     std::set<std::string> seen;
@@ -46,11 +51,11 @@ std::vector<std::string> checkStoryList(const fs::path& contentRoot, Findings& f
         const int index = static_cast<int>(i);
         const rapidjson::Value& entry = (*doc)[i];
         if (!entry.IsObject()) {
-            findings.push_back({LIST, index, "a story entry must be an object"});
+            findings.push_back({where, index, "a story entry must be an object"});
             continue;
         }
-        requireString(entry, "title", index, findings);
-        requireString(entry, "author", index, findings);
+        requireString(where, entry, "title", index, findings);
+        requireString(where, entry, "author", index, findings);
         const auto tagList = entry.FindMember("tags");
         bool tagsOk =
             tagList != entry.MemberEnd() && tagList->value.IsArray() && !tagList->value.Empty();
@@ -63,33 +68,33 @@ std::vector<std::string> checkStoryList(const fs::path& contentRoot, Findings& f
             }
         }
         if (!tagsOk) {
-            findings.push_back({LIST, index, "\"tags\" must be a non-empty array of strings"});
+            findings.push_back({where, index, "\"tags\" must be a non-empty array of strings"});
         }
-        if (!requireString(entry, "namespace", index, findings)) {
+        if (!requireString(where, entry, "namespace", index, findings)) {
             continue;
         }
         const std::string id = jsonText(entry["namespace"]);
         // The id becomes a folder name, key prefixes and save file names.
         if (!story::isValidStoryId(id)) {
             findings.push_back(
-                {LIST, index,
-                 "story id \"" + id + "\" must be 1 to 64 letters, digits, \"_\" or \"-\""});
+                {where, index,
+                 "story id " + quoted(id) + " must be 1 to 64 letters, digits, \"_\" or \"-\""});
             continue;
         }
         if (!seen.insert(id).second) {
-            findings.push_back({LIST, index, "story id \"" + id + "\" is listed twice"});
+            findings.push_back({where, index, "story id \"" + id + "\" is listed twice"});
             continue;
         }
-        for (const char* picture : {"grid.png", "icon.png"}) {
-            const std::string path = "stories/" + id + "/" + picture;
-            if (!fs::is_regular_file(contentRoot / path)) {
-                findings.push_back({LIST, index, "story picture " + path + " is missing"});
+        for (std::string_view picture : {story::COVER_FILE, story::ICON_FILE}) {
+            const std::string path = "stories/" + id + "/" + std::string(picture);
+            if (!folders.exists(path)) {
+                findings.push_back({where, index, "story picture " + path + " is missing"});
             }
         }
         ids.push_back(id);
     }
     if (static_cast<int>(tags.size()) > MAX_TAGS) {
-        findings.push_back({LIST, -1,
+        findings.push_back({where, -1,
                             std::to_string(tags.size()) + " distinct tags; at most " +
                                 std::to_string(MAX_TAGS) + " get a colour of their own"});
     }

@@ -1,9 +1,9 @@
 // Checks stories/list.json: entries, their keys, story ids, covers and the tag count.
 #pragma once
 
+#include "tools/storycheck/ContentFolders.h"
 #include "tools/storycheck/Finding.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,10 @@ constexpr int MAX_TAGS = 16;
 
 // Appends the list's findings and returns the ids of the stories whose folders
 // can be checked (well-formed, unique ids), in list order.
-std::vector<std::string> checkStoryList(const std::filesystem::path& contentRoot,
-                                        Findings& findings);
+std::vector<std::string> checkStoryList(const ContentFolders& folders, Findings& findings);
+
+// The ids of the list's well-formed entries, without findings (the --against
+// side reads the old list this way).
+std::vector<std::string> listedStories(const ContentFolders& folders);
 
 } // namespace velmora::storycheck

@@ -1,13 +1,13 @@
 // Script file rules: node types, keys and their JSON types, character ids, the
-// choice as last node, branch files, pictures, emoji and unique line values.
+// choice as last node, branch files, pictures, emoji and unique line values; and
+// the branch graph: files no choice reaches and loops no ending can be reached from.
 #include "tools/storycheck/ScriptChecker.h"
-
-#include "tools/storycheck/GlyphCoverage.h"
 
 #include "src/story/EmojiMarkup.h"
 #include "src/story/LineValue.h"
 #include "src/story/NodeKind.h"
 #include "src/story/ScriptFiles.h"
+#include "tools/storycheck/DrawableText.h"
 #include "tools/storycheck/JsonFile.h"
 
 #include <algorithm>
@@ -24,22 +24,6 @@ const rapidjson::Value* member(const rapidjson::Value& node, const char* key) {
     return it == node.MemberEnd() ? nullptr : &it->value;
 }
 
-// Control bytes (a NUL in a file name, say) are shown as \xNN, not printed.
-std::string quoted(const std::string& s) {
-    static const char* const HEX = "0123456789abcdef";
-    std::string out = "\"";
-    for (const unsigned char c : s) {
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 int countWords(const std::string& text) {
     std::istringstream in(text);
     std::string word;
@@ -52,21 +36,27 @@ int countWords(const std::string& text) {
 
 } // namespace
 
-ScriptChecker::ScriptChecker(fs::path contentRoot, std::string storyId)
-    : root_(std::move(contentRoot)), storyId_(std::move(storyId)) {}
+ScriptChecker::ScriptChecker(const ContentFolders& folders, std::string storyId)
+    : folders_(folders), storyId_(std::move(storyId)) {}
 
 std::string ScriptChecker::scriptPath(const std::string& file) const {
     return "stories/" + storyId_ + "/" + file;
 }
 
+std::string ScriptChecker::shown(const std::string& file) const {
+    return folders_.shown(scriptPath(file));
+}
+
 StorySummary ScriptChecker::check(Findings& findings) {
-    queue_.push_back("story.json");
-    files_["story.json"];
+    const std::string first(story::FIRST_SCRIPT_FILE);
+    queue_.push_back(first);
+    files_[first];
     for (size_t i = 0; i < queue_.size(); ++i) {
         const std::string file = queue_[i]; // checkFile grows the queue
         checkFile(file, findings);
     }
     reportUnreachable(findings);
+    reportEndlessLoops(findings);
 
     StorySummary summary;
     summary.storyId = storyId_;
@@ -78,19 +68,20 @@ StorySummary ScriptChecker::check(Findings& findings) {
         summary.endings += facts.endsWithChoice ? 0 : 1;
     }
     std::set<std::string> onPath;
-    summary.longestReadSeconds = longestPath("story.json", onPath);
+    summary.longestReadSeconds = longestPath(first, onPath);
     return summary;
 }
 
 void ScriptChecker::checkFile(const std::string& file, Findings& findings) {
-    const std::string where = scriptPath(file);
+    const std::string where = shown(file);
     FileFacts facts;
-    auto doc = loadJson(root_, where, findings);
+    auto doc = loadJson(folders_, scriptPath(file), findings);
     unreadable_ = unreadable_ || !doc || !doc->IsArray();
     if (doc && !doc->IsArray()) {
         findings.push_back({where, -1, "the root must be an array of nodes"});
     }
     if (doc && doc->IsArray()) {
+        facts.readable = true;
         const int count = static_cast<int>(doc->Size());
         facts.nodes = count;
         for (int i = 0; i < count; ++i) {
@@ -128,6 +119,7 @@ void ScriptChecker::checkNode(const std::string& where, const rapidjson::Value& 
     const story::NodeKind kind = story::nodeKindOf(jsonText(*type));
     if (kind == story::NodeKind::Choice) {
         ++facts.choices;
+        facts.choiceNode = index;
         if (index != last) {
             findings.push_back({where, index,
                                 "a choice must be the last node of its file; the "
@@ -150,6 +142,7 @@ void ScriptChecker::checkNode(const std::string& where, const rapidjson::Value& 
 
 void ScriptChecker::checkChoice(const std::string& where, const rapidjson::Value& node, int index,
                                 FileFacts& facts, Findings& findings) {
+    const std::size_t before = facts.branches.size();
     for (const char* side : {"A", "B"}) {
         const std::string textKey = std::string("choicetext") + side;
         const std::string fileKey = std::string("choicefile") + side;
@@ -158,6 +151,8 @@ void ScriptChecker::checkChoice(const std::string& where, const rapidjson::Value
             findings.push_back({where, index, "choice has no answer text " + quoted(textKey)});
         } else if (!text->IsString()) {
             findings.push_back({where, index, quoted(textKey) + " must be a string"});
+        } else {
+            checkDrawable(folders_, where, index, jsonText(*text), findings);
         }
         const rapidjson::Value* file = member(node, fileKey.c_str());
         if (!file || (file->IsString() && file->GetStringLength() == 0)) {
@@ -173,12 +168,15 @@ void ScriptChecker::checkChoice(const std::string& where, const rapidjson::Value
             findings.push_back(
                 {where, index,
                  "branch file " + quoted(name) + " must name a file inside the story folder"});
-        } else if (!fs::is_regular_file(root_ / scriptPath(name))) {
+        } else if (!folders_.exists(scriptPath(name))) {
             findings.push_back({where, index, "branch file " + quoted(name) + " is missing"});
         } else {
             facts.branches.push_back(name);
         }
     }
+    // An answer that leads nowhere is reported above; it also keeps the loop
+    // check from reporting this choice a second time.
+    facts.brokenChoice = facts.branches.size() - before < 2;
 }
 
 void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Value& node, int index,
@@ -201,14 +199,22 @@ void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Valu
     if (markup.unclosedBrace) {
         findings.push_back({where, index, "\"{\" without a closing \"}\" in the message"});
     }
-    checkGlyphCoverage(root_, where, index, text, findings);
+    // What the fonts must draw is the text around the marks; a mark is a picture.
+    std::string drawn;
+    std::size_t from = 0;
+    for (const story::EmojiMark& mark : markup.marks) {
+        drawn.append(text, from, mark.begin - from);
+        from = mark.end;
+    }
+    drawn.append(text, from);
+    checkDrawable(folders_, where, index, drawn, findings);
     for (const story::EmojiMark& mark : markup.marks) {
         const std::string name(mark.name);
         if (!story::isEmojiName(name)) {
             findings.push_back(
                 {where, index,
                  "emoji name " + quoted(name) + " may use only letters, digits, \"_\" and \"-\""});
-        } else if (!fs::is_regular_file(root_ / story::emojiPicturePath(name))) {
+        } else if (!folders_.exists(story::emojiPicturePath(name))) {
             findings.push_back(
                 {where, index,
                  "emoji " + quoted(name) + " has no picture " + story::emojiPicturePath(name)});
@@ -228,6 +234,8 @@ void ScriptChecker::checkSpeaker(const std::string& where, const rapidjson::Valu
     }
     if (const rapidjson::Value* name = member(node, "name"); name && !name->IsString()) {
         findings.push_back({where, index, "\"name\" must be a string"});
+    } else if (name) {
+        checkDrawable(folders_, where, index, jsonText(*name), findings);
     }
 }
 
@@ -273,7 +281,7 @@ void ScriptChecker::checkPicture(const std::string& where, const rapidjson::Valu
         findings.push_back(
             {where, index,
              "picture " + quoted(name) + " must name a file inside the story folder"});
-    } else if (!fs::is_regular_file(root_ / scriptPath(name))) {
+    } else if (!folders_.exists(scriptPath(name))) {
         findings.push_back({where, index, "picture " + quoted(name) + " is missing"});
     }
 }
@@ -282,22 +290,49 @@ void ScriptChecker::reportUnreachable(Findings& findings) {
     if (unreadable_) {
         return; // the files an unreadable script branches to would all look unreachable
     }
-    const fs::path folder = root_ / "stories" / storyId_;
-    std::error_code error;
-    std::vector<std::string> strays;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") {
-            continue;
-        }
-        const std::string name = it->path().lexically_relative(folder).generic_string();
-        if (!files_.count(name)) {
-            strays.push_back(name);
+    // Script files are told from pictures by their extension: a ".json" file in the
+    // story folder that no choice of a reachable file names is never read.
+    for (const std::string& name : folders_.filesUnder("stories/" + storyId_)) {
+        if (fs::path(name).extension() == ".json" && !files_.count(name)) {
+            findings.push_back({shown(name), -1,
+                                "no choice leads to this branch file; it is not reachable from " +
+                                    std::string(story::FIRST_SCRIPT_FILE),
+                                Severity::Warning});
         }
     }
-    std::sort(strays.begin(), strays.end());
-    for (const std::string& name : strays) {
-        findings.push_back({scriptPath(name), -1, "script file is not reachable from story.json"});
+}
+
+void ScriptChecker::reportEndlessLoops(Findings& findings) {
+    // A file can reach an ending when it does not end in a choice, or one of its
+    // branches can. Unreadable files and broken choices have findings of their
+    // own and count as able, so no second finding is made for them.
+    std::set<std::string> able;
+    for (const auto& [name, facts] : files_) {
+        if (!facts.readable || !facts.endsWithChoice || facts.brokenChoice) {
+            able.insert(name);
+        }
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [name, facts] : files_) {
+            if (able.count(name)) {
+                continue;
+            }
+            for (const std::string& branch : facts.branches) {
+                if (able.count(branch)) {
+                    able.insert(name);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+    }
+    for (const auto& [name, facts] : files_) {
+        if (!able.count(name)) {
+            findings.push_back({shown(name), facts.choiceNode,
+                                "every answer from here leads round a loop of branches that "
+                                "never reaches an ending; readers cannot finish the story"});
+        }
     }
 }
 

@@ -1,11 +1,12 @@
-// Checks one story folder: every script file reachable from story.json, node by
-// node, against the script format, and sums up the story for its author.
+// Checks one story: every script file reachable from story.json, node by node,
+// against the script format; the branch graph (files no choice reaches, loops
+// with no ending); and sums up the story for its author.
 #pragma once
 
+#include "tools/storycheck/ContentFolders.h"
 #include "tools/storycheck/Finding.h"
 #include "tools/storycheck/StorySummary.h"
 
-#include <filesystem>
 #include <map>
 #include <rapidjson/document.h>
 #include <set>
@@ -16,7 +17,7 @@ namespace velmora::storycheck {
 
 class ScriptChecker {
 public:
-    ScriptChecker(std::filesystem::path contentRoot, std::string storyId);
+    ScriptChecker(const ContentFolders& folders, std::string storyId);
 
     // Appends this story's findings and returns its summary.
     StorySummary check(Findings& findings);
@@ -26,13 +27,17 @@ private:
         int nodes = 0;
         int words = 0;
         int choices = 0;
+        bool readable = false;
         bool endsWithChoice = false;
+        bool brokenChoice = false; // its choice names a branch that cannot be followed
+        int choiceNode = -1;
         std::vector<std::string> branches; // branch files that exist
     };
 
     std::string scriptPath(const std::string& file) const;
+    std::string shown(const std::string& file) const;
     void checkFile(const std::string& file, Findings& findings);
-    void checkNode(const std::string& file, const rapidjson::Value& node, int index, int last,
+    void checkNode(const std::string& where, const rapidjson::Value& node, int index, int last,
                    FileFacts& facts, Findings& findings);
     void checkChoice(const std::string& where, const rapidjson::Value& node, int index,
                      FileFacts& facts, Findings& findings);
@@ -45,9 +50,10 @@ private:
     void checkPicture(const std::string& where, const rapidjson::Value& node, int index,
                       Findings& findings);
     void reportUnreachable(Findings& findings);
+    void reportEndlessLoops(Findings& findings);
     double longestPath(const std::string& file, std::set<std::string>& onPath);
 
-    std::filesystem::path root_;
+    const ContentFolders& folders_;
     std::string storyId_;
     std::map<std::string, FileFacts> files_; // reached files, by name in the story folder
     std::vector<std::string> queue_;

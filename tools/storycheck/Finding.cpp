@@ -1,0 +1,48 @@
+// Finding output, as text and as JSON.
+#include "tools/storycheck/Finding.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace velmora::storycheck {
+
+const char* severityName(Severity severity) {
+    switch (severity) {
+    case Severity::Warning:
+        return "warning";
+    case Severity::Notice:
+        return "notice";
+    case Severity::Error:
+        break;
+    }
+    return "error";
+}
+
+std::string Finding::format() const {
+    const std::string where = file + ":" + (node < 0 ? std::string("-") : std::to_string(node));
+    const std::string kind =
+        severity == Severity::Error ? std::string() : std::string(severityName(severity)) + ": ";
+    return where + ": " + kind + message;
+}
+
+std::string Finding::toJson() const {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> out(buffer);
+    out.StartObject();
+    out.Key("file");
+    out.String(file.data(), static_cast<rapidjson::SizeType>(file.size()));
+    out.Key("node");
+    if (node < 0) {
+        out.Null();
+    } else {
+        out.Int(node);
+    }
+    out.Key("severity");
+    out.String(severityName(severity));
+    out.Key("message");
+    out.String(message.data(), static_cast<rapidjson::SizeType>(message.size()));
+    out.EndObject();
+    return buffer.GetString();
+}
+
+} // namespace velmora::storycheck
