@@ -1,265 +1,170 @@
-// Requests are screened before routing (rate, path, method, media type) so the
-// handlers only see well-formed POSTs; every error answer is a small JSON object.
+// Connections over the caps are closed at once, before anything is read; a client
+// over its rate gets a 429 without being read either. Running out of descriptors
+// pauses accepting briefly instead of spinning.
 #include "services/reactions/ReactionServer.h"
 
-#include "services/reactions/WorkerPool.h"
+#include "services/reactions/HttpConnection.h"
 
-#include <sys/socket.h>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
 
-#include <algorithm>
-#include <cctype>
 #include <thread>
 
 namespace reactions {
 
-// Reaches the listening socket, whose backlog the library fixes at 5: a burst of
-// connections would otherwise see dropped SYNs and one-second retries.
-class ReactionServer::Http : public httplib::Server {
-public:
-    bool widenBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
-};
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 
 namespace {
 
-const char* JSON = "application/json";
-constexpr std::size_t DISCARD_LIMIT = 64 * 1024;
-
-void answerError(httplib::Response& res, int status, const std::string& message) {
-    res.status = status;
-    std::string body = "{\"error\":\"";
-    // Messages are ours and ASCII; quotes are the one character that needs escaping.
-    for (char c : message) {
-        if (c == '"' || c == '\\') {
-            body += '\\';
-        }
-        body += c;
+std::size_t threadCount(std::size_t wanted) {
+    if (wanted > 0) {
+        return wanted;
     }
-    body += "\"}";
-    res.set_content(body, JSON);
-}
-
-const char* reasonFor(int status) {
-    switch (status) {
-    case 400:
-        return "bad request";
-    case 404:
-        return "not found";
-    case 405:
-        return "method not allowed";
-    case 413:
-        return "body too large";
-    case 414:
-        return "URI too long";
-    case 429:
-        return "too many requests";
-    case 503:
-        return "store unavailable";
-    default:
-        return "request failed";
-    }
-}
-
-bool isJsonMediaType(const std::string& contentType) {
-    std::string type = contentType.substr(0, contentType.find(';'));
-    while (!type.empty() && type.back() == ' ') {
-        type.pop_back();
-    }
-    std::transform(type.begin(), type.end(), type.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return type == JSON;
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 } // namespace
 
-ReactionServer::ReactionServer(CountStore& store, const ServerLimits& limits)
-    : store_(store), limits_(limits), rateLimiter_(limits.rateLimit),
-      http_(std::make_unique<Http>()) {
-    // The library takes ownership of the queue it is handed, hence the bare new.
-    http_->new_task_queue = [limits] {
-        return new WorkerPool(limits.minWorkers, limits.maxWorkers, limits.maxQueuedConnections);
-    };
-    http_->set_payload_max_length(limits_.maxBodyBytes);
-    http_->set_read_timeout(limits_.readTimeoutSeconds, 0);
-    http_->set_write_timeout(limits_.writeTimeoutSeconds, 0);
-    http_->set_keep_alive_timeout(limits_.keepAliveTimeoutSeconds);
-    http_->set_keep_alive_max_count(limits_.keepAliveMaxRequests);
-    http_->set_tcp_nodelay(true);
-    installRoutes();
+ReactionServer::ReactionServer(VoteStore& store, VoteAdmission& admission,
+                               const ServerLimits& limits)
+    : limits_(limits), rateLimiter_(limits.rateLimit), router_(store, admission, rateLimiter_),
+      slots_(std::make_shared<ConnectionSlots>(limits.maxConnections,
+                                               limits.maxConnectionsPerAddress)),
+      contexts_([&] {
+          std::vector<std::unique_ptr<Context>> contexts;
+          for (std::size_t i = 0; i < threadCount(limits.threads); ++i) {
+              contexts.push_back(std::make_unique<Context>(1));
+          }
+          return contexts;
+      }()),
+      acceptor_(*contexts_[0]), acceptRetry_(*contexts_[0]) {
+    for (auto& context : contexts_) {
+        guards_.emplace_back(context->get_executor());
+        gates_.push_back(std::make_shared<LoopGate>());
+    }
 }
 
 ReactionServer::~ReactionServer() {
     stop();
+    for (auto& gate : gates_) {
+        std::lock_guard lock(gate->mutex);
+        gate->open = false;
+    }
+    // Connections left in the loops' queues go with them; the acceptor first, as it
+    // belongs to the first loop.
+    acceptRetry_.cancel();
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
 }
 
 bool ReactionServer::bind(const std::string& host, int port) {
-    if (port == 0) {
-        port_ = http_->bind_to_any_port(host);
-        if (port_ <= 0) {
-            return false;
-        }
-    } else if (http_->bind_to_port(host, port)) {
-        port_ = port;
-    } else {
+    boost::system::error_code error;
+    auto address = asio::ip::make_address(host, error);
+    if (error) {
         return false;
     }
-    return http_->widenBacklog(limits_.listenBacklog);
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    acceptor_.open(endpoint.protocol(), error);
+    if (!error) {
+        acceptor_.set_option(tcp::acceptor::reuse_address(true), error);
+    }
+    if (!error) {
+        acceptor_.bind(endpoint, error);
+    }
+    if (!error) {
+        acceptor_.listen(limits_.listenBacklog, error);
+    }
+    if (error) {
+        acceptor_.close(error);
+        return false;
+    }
+    port_ = acceptor_.local_endpoint(error).port();
+    return !error;
 }
 
 bool ReactionServer::run() {
     {
-        std::lock_guard lock(runMutex_);
-        if (stopEarly_) {
+        std::lock_guard lock(stopMutex_);
+        if (stopped_) {
             return true;
         }
-        runStarted_ = true;
     }
-    bool ok = http_->listen_after_bind();
-    runFinished_ = true;
-    return ok;
+    accept();
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < contexts_.size(); ++i) {
+        threads.emplace_back([context = contexts_[i].get()] { context->run(); });
+    }
+    contexts_[0]->run();
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    return true;
 }
 
 void ReactionServer::stop() {
     {
-        std::lock_guard lock(runMutex_);
-        if (!runStarted_) {
-            stopEarly_ = true;
+        std::lock_guard lock(stopMutex_);
+        if (stopped_) {
             return;
         }
+        stopped_ = true;
     }
-    while (!http_->is_running() && !runFinished_) {
-        std::this_thread::yield();
+    // Connections still open are dropped with their loops; a vote already handed to
+    // the store is still committed by it, but goes unanswered.
+    for (auto& context : contexts_) {
+        context->stop();
     }
-    http_->stop();
 }
 
-httplib::Server::HandlerResponse ReactionServer::screen(const httplib::Request& req,
-                                                        httplib::Response& res) {
-    using Result = httplib::Server::HandlerResponse;
-    if (!rateLimiter_.allow(req.remote_addr, RateLimiter::Clock::now())) {
-        res.set_header("Retry-After", "1");
-        answerError(res, 429, reasonFor(429));
-        return Result::Handled;
-    }
-    const std::string& path = req.path;
-    bool isVotePath = path == "/increment" || path == "/decrement" || path == "/current";
-    if (path == "/health") {
-        if (req.method != "GET" && req.method != "HEAD") {
-            res.set_header("Allow", "GET, HEAD");
-            answerError(res, 405, reasonFor(405));
-            return Result::Handled;
-        }
-        return Result::Unhandled;
-    }
-    if (!isVotePath) {
-        answerError(res, 404, reasonFor(404));
-        return Result::Handled;
-    }
-    if (req.method != "POST") {
-        res.set_header("Allow", "POST");
-        answerError(res, 405, reasonFor(405));
-        return Result::Handled;
-    }
-    // A JSON media type cannot be sent cross-site without a CORS preflight, which this
-    // service never grants, so a web page cannot cast votes through a reader's browser.
-    if (!isJsonMediaType(req.get_header_value("Content-Type"))) {
-        answerError(res, 415, "Content-Type must be application/json");
-        return Result::Handled;
-    }
-    return Result::Unhandled;
+void ReactionServer::accept() {
+    auto& target = *contexts_[next_];
+    acceptor_.async_accept(target,
+                           [this](const boost::system::error_code& error, tcp::socket socket) {
+                               onAccepted(error, std::move(socket));
+                           });
 }
 
-void ReactionServer::installRoutes() {
-    http_->set_pre_routing_handler(
-        [this](const httplib::Request& req, httplib::Response& res) { return screen(req, res); });
-    http_->Get("/health", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("{\"status\":\"ok\"}", JSON);
-    });
-    // Bodies are read through a content reader with our own cap: the library limits
-    // bodies sent with Content-Length, but would read a chunked one of any size.
-    http_->Post("/increment", [this](const httplib::Request& req, httplib::Response& res,
-                                     const httplib::ContentReader& reader) {
-        if (auto body = readBody(req, res, reader)) {
-            handleVote(VoteKind::Increment, *body, res);
-        }
-    });
-    http_->Post("/decrement", [this](const httplib::Request& req, httplib::Response& res,
-                                     const httplib::ContentReader& reader) {
-        if (auto body = readBody(req, res, reader)) {
-            handleVote(VoteKind::Decrement, *body, res);
-        }
-    });
-    http_->Post("/current", [this](const httplib::Request& req, httplib::Response& res,
-                                   const httplib::ContentReader& reader) {
-        if (auto body = readBody(req, res, reader)) {
-            handleCurrent(*body, res);
-        }
-    });
-    http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            answerError(res, res.status, reasonFor(res.status));
-        }
-    });
-    http_->set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            answerError(res, 500, "internal error");
+void ReactionServer::onAccepted(const boost::system::error_code& error, tcp::socket socket) {
+    if (error == asio::error::operation_aborted || !acceptor_.is_open()) {
+        return;
+    }
+    if (error) {
+        // Out of descriptors (or another passing failure): try again shortly.
+        acceptRetry_.expires_after(std::chrono::milliseconds(50));
+        acceptRetry_.async_wait([this](const boost::system::error_code& waited) {
+            if (!waited) {
+                accept();
+            }
         });
-}
-
-std::optional<std::string> ReactionServer::readBody(const httplib::Request&, httplib::Response& res,
-                                                    const httplib::ContentReader& reader) {
-    std::string body;
-    bool tooLarge = false;
-    std::size_t discarded = 0;
-    bool complete = reader([&](const char* data, std::size_t length) {
-        if (!tooLarge && body.size() + length <= limits_.maxBodyBytes) {
-            body.append(data, length);
-            return true;
-        }
-        // A moderately oversized body is read and dropped so the client, still
-        // writing, gets its 413 instead of a reset; a huge one is cut off.
-        tooLarge = true;
-        discarded += length;
-        return discarded <= DISCARD_LIMIT;
-    });
-    if (complete && !tooLarge) {
-        return body;
-    }
-    // The rest of an oversized body is still on the wire: the connection cannot be
-    // reused for another request.
-    res.set_header("Connection", "close");
-    if (tooLarge || res.status == 413) {
-        answerError(res, 413, reasonFor(413));
-    } else {
-        answerError(res, 400, "body could not be read");
-    }
-    return std::nullopt;
-}
-
-void ReactionServer::handleVote(VoteKind kind, const std::string& body, httplib::Response& res) {
-    auto parsed = parseVote(body);
-    if (auto* bad = std::get_if<BadRequest>(&parsed)) {
-        answerError(res, 400, bad->reason);
         return;
     }
-    if (!store_.apply(kind, std::get<Vote>(parsed))) {
-        answerError(res, 503, reasonFor(503));
+    std::size_t loop = next_;
+    next_ = (next_ + 1) % contexts_.size();
+    accept();
+    boost::system::error_code ignored;
+    auto remote = socket.remote_endpoint(ignored);
+    if (ignored) {
         return;
     }
-    res.set_content("{\"ok\":true}", JSON);
-}
-
-void ReactionServer::handleCurrent(const std::string& body, httplib::Response& res) {
-    auto parsed = parseStoryQuery(body);
-    if (auto* bad = std::get_if<BadRequest>(&parsed)) {
-        answerError(res, 400, bad->reason);
+    std::string client = remote.address().to_string();
+    auto slot = slots_->take(client);
+    if (!slot) {
+        socket.close(ignored);
         return;
     }
-    auto counts = store_.current(std::get<StoryQuery>(parsed).story);
-    if (!counts) {
-        answerError(res, 503, reasonFor(503));
+    socket.set_option(tcp::no_delay(true), ignored);
+    // Opening a connection costs the client as much of its rate as a request does.
+    if (!rateLimiter_.allow(client, RateLimiter::Clock::now())) {
+        auto refused = errorResponse(429, "too many requests");
+        refused.headers = "Retry-After: 1\r\n";
+        HttpConnection::refuse(std::move(socket), std::move(refused));
         return;
     }
-    res.set_content(**counts, JSON);
+    auto executor = socket.get_executor();
+    auto connection = std::make_shared<HttpConnection>(
+        std::move(socket), std::move(client), std::move(slot), router_, limits_, gates_[loop]);
+    asio::post(executor, [connection] { connection->start(); });
 }
 
 } // namespace reactions

@@ -1,38 +1,32 @@
-// The HTTP face of the service on cpp-httplib: POST "/increment", "/decrement" and
-// "/current", GET "/health"; limits on bodies, time, connections and request rate.
+// The HTTP face of the service on Boost.Beast: POST "/increment", "/decrement" and
+// "/current", GET "/health". One event loop per thread; connections are accepted on
+// the first and spread over all of them.
 #pragma once
 
-#include "services/reactions/CountStore.h"
+#include "services/reactions/ConnectionSlots.h"
+#include "services/reactions/HttpConnection.h"
 #include "services/reactions/RateLimiter.h"
+#include "services/reactions/RequestRouter.h"
+#include "services/reactions/ServerLimits.h"
+#include "services/reactions/VoteAdmission.h"
+#include "services/reactions/VoteStore.h"
 
-#include <httplib.h>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
-#include <atomic>
-#include <cstddef>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace reactions {
 
-struct ServerLimits {
-    std::size_t maxBodyBytes = 4096;
-    // Requests a second per client address; 0 turns the limit off.
-    double rateLimit = 100;
-    std::size_t minWorkers = 16;
-    std::size_t maxWorkers = 2048;
-    std::size_t maxQueuedConnections = 4096;
-    int readTimeoutSeconds = 5;
-    int writeTimeoutSeconds = 5;
-    int keepAliveTimeoutSeconds = 2;
-    std::size_t keepAliveMaxRequests = 1000;
-    int listenBacklog = 1024;
-};
-
 class ReactionServer {
 public:
-    ReactionServer(CountStore& store, const ServerLimits& limits);
+    // The store and the admission outlive the server.
+    ReactionServer(VoteStore& store, VoteAdmission& admission, const ServerLimits& limits);
     ~ReactionServer();
     ReactionServer(const ReactionServer&) = delete;
     ReactionServer& operator=(const ReactionServer&) = delete;
@@ -46,24 +40,26 @@ public:
     void stop();
 
 private:
-    class Http;
-    void installRoutes();
-    std::optional<std::string> readBody(const httplib::Request& req, httplib::Response& res,
-                                        const httplib::ContentReader& reader);
-    void handleVote(VoteKind kind, const std::string& body, httplib::Response& res);
-    void handleCurrent(const std::string& body, httplib::Response& res);
-    httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res);
+    using Context = boost::asio::io_context;
+    using Guard = boost::asio::executor_work_guard<Context::executor_type>;
 
-    CountStore& store_;
+    void accept();
+    void onAccepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
+
     ServerLimits limits_;
     RateLimiter rateLimiter_;
-    std::unique_ptr<Http> http_;
+    RequestRouter router_;
+    std::shared_ptr<ConnectionSlots> slots_;
+    std::vector<std::unique_ptr<Context>> contexts_;
+    // One per loop, held by its connections; closed before the loops go.
+    std::vector<std::shared_ptr<LoopGate>> gates_;
+    std::vector<Guard> guards_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer acceptRetry_;
+    std::size_t next_ = 0;
     int port_ = 0;
-    // The library forgets a stop() that comes before its accept loop has started.
-    std::mutex runMutex_;
-    bool runStarted_ = false;
-    bool stopEarly_ = false;
-    std::atomic<bool> runFinished_ = false;
+    std::mutex stopMutex_;
+    bool stopped_ = false;
 };
 
 } // namespace reactions

@@ -1,24 +1,17 @@
-// Numbers are parsed whole and range-checked; a bad flag is a usage error, not a default.
+// The options on CLI11: numbers are parsed whole and range-checked, and a bad value
+// is a usage error, not a default. Timeouts are seconds and may have a fraction.
 #include "services/reactions/ServiceOptions.h"
 
 #include "engine/platform/XdgPaths.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <charconv>
-#include <cstdlib>
-#include <limits>
+#include <cmath>
 
 namespace reactions {
 namespace {
-
-template <typename T> bool parseNumber(const std::string& text, T min, T max, T& out) {
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
-        return false;
-    }
-    out = value;
-    return true;
-}
 
 // HOST:PORT, with an IPv6 host in brackets: [::1]:8088.
 bool parseListen(const std::string& text, std::string& host, int& port) {
@@ -30,28 +23,106 @@ bool parseListen(const std::string& text, std::string& host, int& port) {
     if (name.size() > 2 && name.front() == '[' && name.back() == ']') {
         name = name.substr(1, name.size() - 2);
     }
-    if (!parseNumber(text.substr(colon + 1), 0, 65535, port)) {
+    std::string digits = text.substr(colon + 1);
+    int value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size() || value < 0 || value > 65535) {
         return false;
     }
     host = name;
+    port = value;
     return true;
+}
+
+struct Seconds {
+    double request = 10;
+    double keepAlive = 5;
+    double write = 10;
+};
+
+void describe(CLI::App& app, ServiceOptions& options, std::string& listen, Seconds& seconds) {
+    auto& limits = options.limits;
+    app.add_option("--listen", listen, "HOST:PORT to serve on (IPv6 in brackets)")
+        ->default_str("127.0.0.1:8088");
+    app.add_option("--db", options.database, "SQLite database file")
+        ->default_str("$XDG_DATA_HOME/velmora/reactions.sqlite3")
+        ->check([](const std::string& value) {
+            return value.empty() ? std::string("must not be empty") : std::string();
+        });
+    app.add_option("--content", options.contentDirs,
+                   "content folder whose stories and line values alone take votes; repeat "
+                   "for several, searched in order (default: any story, within the caps)")
+        ->take_all()
+        ->allow_extra_args(false);
+    app.add_option("--threads", limits.threads, "event loops, one thread each (default: cores)")
+        ->check(CLI::Range(1, 1024));
+    app.add_option("--max-batch", options.maxBatch,
+                   "votes committed together at most; 1 commits every vote on its own")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--rate-limit", limits.rateLimit,
+                   "requests and new connections a second per client address, 0 for no limit")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 1e9));
+    app.add_option("--request-timeout", seconds.request,
+                   "seconds a whole request, headers and body, may take to arrive")
+        ->capture_default_str()
+        ->check(CLI::Range(0.05, 3600.0));
+    app.add_option("--keep-alive-timeout", seconds.keepAlive,
+                   "seconds an idle connection is kept open")
+        ->capture_default_str()
+        ->check(CLI::Range(0.05, 3600.0));
+    app.add_option("--write-timeout", seconds.write, "seconds an answer may take to send")
+        ->capture_default_str()
+        ->check(CLI::Range(0.05, 3600.0));
+    app.add_option("--max-header-bytes", limits.request.maxHeaderBytes,
+                   "bytes of a request's header block; more is answered 431")
+        ->capture_default_str()
+        ->check(CLI::Range(256, 1 << 20));
+    app.add_option("--max-header-fields", limits.request.maxHeaderFields,
+                   "header fields of a request; more is answered 431")
+        ->capture_default_str()
+        ->check(CLI::Range(4, 10000));
+    app.add_option("--max-body-bytes", limits.request.maxBodyBytes,
+                   "bytes of a request body; more is answered 413")
+        ->capture_default_str()
+        ->check(CLI::Range(64, 1 << 20));
+    app.add_option("--max-connections", limits.maxConnections,
+                   "open connections at most; more are closed at once")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--max-connections-per-address", limits.maxConnectionsPerAddress,
+                   "open connections from one client address at most")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--max-stories", options.caps.maxStories,
+                   "stories that may have counts, without --content")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--max-lines-per-story", options.caps.maxLinesPerStory,
+                   "lines of one story that may have counts, without --content")
+        ->capture_default_str()
+        ->check(CLI::Range(std::size_t(1), VoteAdmission::MAX_LINES_PER_STORY));
+    app.add_option("--max-cache-bytes", options.maxCacheBytes,
+                   "bytes of counts and \"/current\" bodies kept in memory")
+        ->capture_default_str()
+        ->check(CLI::Range(std::size_t(1) << 16, std::size_t(1) << 40));
+}
+
+std::chrono::milliseconds toMilliseconds(double seconds) {
+    return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
 }
 
 } // namespace
 
-const char* usageText() {
-    return "usage: velmora-reactions [options]\n"
-           "  --listen HOST:PORT        address to serve on (default 127.0.0.1:8088)\n"
-           "  --db PATH                 SQLite database file (default\n"
-           "                            $XDG_DATA_HOME/velmora/reactions.sqlite3)\n"
-           "  --rate-limit N            requests a second per client address, 0 for no\n"
-           "                            limit (default 100)\n"
-           "  --max-batch N             votes committed together at most (default 1024;\n"
-           "                            1 commits every vote on its own)\n"
-           "  --max-workers N           connection workers at most (default 2048)\n"
-           "  --read-timeout S          seconds a request may take to arrive (default 5)\n"
-           "  --keep-alive-timeout S    seconds an idle connection is kept (default 2)\n"
-           "  --help                    this text\n";
+std::string usageText() {
+    CLI::App app("velmora-reactions: the shared emoji counts of Velmora's stories",
+                 "velmora-reactions");
+    ServiceOptions options;
+    std::string listen;
+    Seconds seconds;
+    describe(app, options, listen, seconds);
+    return app.help();
 }
 
 std::string defaultDatabasePath() {
@@ -62,46 +133,27 @@ std::string defaultDatabasePath() {
 }
 
 std::variant<ServiceOptions, UsageError> parseServiceOptions(const std::vector<std::string>& args) {
+    CLI::App app("velmora-reactions", "velmora-reactions");
     ServiceOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (flag == "--help" || flag == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            return UsageError{flag + ": unknown option or missing value"};
-        }
-        const std::string& value = args[++i];
-        bool ok = true;
-        int seconds = 0;
-        if (flag == "--listen") {
-            ok = parseListen(value, options.host, options.port);
-        } else if (flag == "--db") {
-            ok = !value.empty();
-            options.database = value;
-        } else if (flag == "--rate-limit") {
-            ok = parseNumber(value, 0.0, 1e9, options.limits.rateLimit);
-        } else if (flag == "--max-batch") {
-            ok = parseNumber<std::size_t>(value, 1, 1000000, options.maxBatch);
-        } else if (flag == "--max-workers") {
-            ok = parseNumber<std::size_t>(value, 1, 100000, options.limits.maxWorkers);
-            options.limits.minWorkers =
-                std::min(options.limits.minWorkers, options.limits.maxWorkers);
-        } else if (flag == "--read-timeout") {
-            ok = parseNumber(value, 1, 3600, seconds);
-            options.limits.readTimeoutSeconds = seconds;
-            options.limits.writeTimeoutSeconds = seconds;
-        } else if (flag == "--keep-alive-timeout") {
-            ok = parseNumber(value, 1, 3600, seconds);
-            options.limits.keepAliveTimeoutSeconds = seconds;
-        } else {
-            return UsageError{flag + ": unknown option"};
-        }
-        if (!ok) {
-            return UsageError{flag + ": invalid value '" + value + "'"};
-        }
+    std::string listen;
+    Seconds seconds;
+    describe(app, options, listen, seconds);
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        options.help = true;
+        return options;
+    } catch (const CLI::ParseError& error) {
+        return UsageError{error.what()};
     }
+    if (!listen.empty() && !parseListen(listen, options.host, options.port)) {
+        return UsageError{"--listen: expected HOST:PORT, got '" + listen + "'"};
+    }
+    options.limits.requestTimeout = toMilliseconds(seconds.request);
+    options.limits.keepAliveTimeout = toMilliseconds(seconds.keepAlive);
+    options.limits.writeTimeout = toMilliseconds(seconds.write);
     return options;
 }
 

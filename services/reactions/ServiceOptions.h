@@ -1,7 +1,9 @@
-// Command line of velmora-reactions: where to listen, which database, and the limits.
+// Command line of velmora-reactions: where to listen, which database, which content,
+// and every limit, each with a default safe on the open internet.
 #pragma once
 
-#include "services/reactions/ReactionServer.h"
+#include "services/reactions/ServerLimits.h"
+#include "services/reactions/VoteAdmission.h"
 
 #include <cstddef>
 #include <string>
@@ -16,6 +18,10 @@ struct ServiceOptions {
     // Empty means defaultDatabasePath().
     std::string database;
     std::size_t maxBatch = 1024;
+    std::size_t maxCacheBytes = 64u << 20;
+    // Searched in order, as the app searches its content folders.
+    std::vector<std::string> contentDirs;
+    VoteAdmission::Caps caps;
     ServerLimits limits;
     bool help = false;
 };
@@ -29,6 +35,6 @@ std::variant<ServiceOptions, UsageError> parseServiceOptions(const std::vector<s
 // $XDG_DATA_HOME/velmora/reactions.sqlite3, else ~/.local/share/velmora/reactions.sqlite3.
 std::string defaultDatabasePath();
 
-const char* usageText();
+std::string usageText();
 
 } // namespace reactions

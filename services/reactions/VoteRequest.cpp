@@ -3,6 +3,8 @@
 #include "services/reactions/VoteRequest.h"
 
 #include "engine/base/JsonDepth.h"
+#include "src/story/LineValue.h"
+#include "src/story/StoryId.h"
 
 #include <rapidjson/document.h>
 
@@ -50,17 +52,7 @@ const char* readStory(const rapidjson::Document& doc, std::string& out) {
 } // namespace
 
 bool isValidStoryId(std::string_view story) {
-    if (story.empty() || story.size() > MAX_STORY_LENGTH) {
-        return false;
-    }
-    for (char c : story) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
+    return story::isValidStoryId(story);
 }
 
 std::variant<Vote, BadRequest> parseVote(std::string_view body) {
@@ -74,9 +66,10 @@ std::variant<Vote, BadRequest> parseVote(std::string_view body) {
         return BadRequest{error};
     }
     auto line = doc.FindMember("lineValue");
-    if (line == doc.MemberEnd() || !line->value.IsInt64() || line->value.GetInt64() < 0 ||
-        line->value.GetInt64() > std::numeric_limits<std::int32_t>::max()) {
-        return BadRequest{"\"lineValue\" must be an integer from 0 to 2147483647"};
+    // Any value a script line may carry, negative ones included.
+    if (line == doc.MemberEnd() || !line->value.IsInt64() ||
+        !story::isLineValue(line->value.GetInt64())) {
+        return BadRequest{"\"lineValue\" must be an integer from -2147483648 to 2147483647"};
     }
     auto emoji = doc.FindMember("emoji");
     if (emoji == doc.MemberEnd() || !emoji->value.IsInt64() || emoji->value.GetInt64() < 0 ||

@@ -1,5 +1,6 @@
-// velmora-reactions: opens the store, serves until SIGINT or SIGTERM, then lets the
-// store commit what is queued before it exits.
+// velmora-reactions: opens the store, reads the content folders, serves until SIGINT
+// or SIGTERM, then lets the store commit what is queued before it exits.
+#include "services/reactions/ContentLines.h"
 #include "services/reactions/CountStore.h"
 #include "services/reactions/ReactionServer.h"
 #include "services/reactions/ServiceOptions.h"
@@ -8,18 +9,34 @@
 #include <cstdio>
 #include <filesystem>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
+
+namespace {
+
+// Every connection is a descriptor: take the hard limit, so the connection caps
+// rather than the default soft limit decide how many are served.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace reactions;
     auto parsed = parseServiceOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (auto* error = std::get_if<UsageError>(&parsed)) {
-        std::fprintf(stderr, "velmora-reactions: %s\n%s", error->message.c_str(), usageText());
+        std::fprintf(stderr, "velmora-reactions: %s\n%s", error->message.c_str(),
+                     usageText().c_str());
         return 2;
     }
     auto& options = std::get<ServiceOptions>(parsed);
     if (options.help) {
-        std::fputs(usageText(), stdout);
+        std::fputs(usageText().c_str(), stdout);
         return 0;
     }
     if (options.database.empty()) {
@@ -37,14 +54,38 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    raiseDescriptorLimit();
 
-    auto opened = CountStore::open({options.database, options.maxBatch, 4096});
+    std::unique_ptr<VoteAdmission> admission;
+    if (!options.contentDirs.empty()) {
+        auto lines = readContentLines(options.contentDirs);
+        if (auto* error = std::get_if<std::string>(&lines)) {
+            std::fprintf(stderr, "velmora-reactions: %s\n", error->c_str());
+            return 1;
+        }
+        admission = std::make_unique<VoteAdmission>(std::move(std::get<StoryLineSet>(lines)));
+    } else {
+        admission = std::make_unique<VoteAdmission>(options.caps);
+    }
+
+    CountStore::Options storeOptions;
+    storeOptions.path = options.database;
+    storeOptions.maxBatch = options.maxBatch;
+    storeOptions.maxCachedBytes = options.maxCacheBytes;
+    auto opened = CountStore::open(storeOptions);
     if (auto* error = std::get_if<std::string>(&opened)) {
         std::fprintf(stderr, "velmora-reactions: %s\n", error->c_str());
         return 1;
     }
     auto store = std::move(std::get<std::unique_ptr<CountStore>>(opened));
-    ReactionServer server(*store, options.limits);
+    if (!admission->fromContent() &&
+        !store->forEachLine(
+            [&](const std::string& story, std::int32_t line) { admission->seed(story, line); })) {
+        std::fprintf(stderr, "velmora-reactions: cannot read the stored lines of %s\n",
+                     options.database.c_str());
+        return 1;
+    }
+    ReactionServer server(*store, *admission, options.limits);
     if (!server.bind(options.host, options.port)) {
         std::fprintf(stderr, "velmora-reactions: cannot listen on %s:%d\n", options.host.c_str(),
                      options.port);
@@ -60,7 +101,7 @@ int main(int argc, char** argv) {
         server.stop();
     });
     bool ok = server.run();
-    // run() can also end on its own (a failing socket); wake the signal thread then.
+    // run() can also end on its own; wake the signal thread then.
     pthread_kill(signals.native_handle(), SIGTERM);
     signals.join();
     return ok ? 0 : 1;

@@ -14,22 +14,72 @@ TEST(ServiceOptions, DefaultsListenOnLoopback) {
     EXPECT_EQ(options.port, 8088);
     EXPECT_TRUE(options.database.empty());
     EXPECT_GT(options.limits.rateLimit, 0);
+    EXPECT_EQ(options.limits.requestTimeout.count(), 10000);
+    EXPECT_EQ(options.limits.keepAliveTimeout.count(), 5000);
+    EXPECT_EQ(options.limits.request.maxHeaderBytes, 8192u);
+    EXPECT_EQ(options.limits.request.maxHeaderFields, 64u);
+    EXPECT_EQ(options.limits.request.maxBodyBytes, 4096u);
+    EXPECT_EQ(options.caps.maxLinesPerStory, 10000u);
+    EXPECT_TRUE(options.contentDirs.empty());
 }
 
 TEST(ServiceOptions, ReadsEveryFlag) {
-    auto options = std::get<ServiceOptions>(parseServiceOptions(
-        {"--listen", "[::1]:9000", "--db", "/tmp/x.db", "--rate-limit", "0", "--max-batch", "1",
-         "--max-workers", "4", "--read-timeout", "3", "--keep-alive-timeout", "7", "--help"}));
+    auto options = std::get<ServiceOptions>(parseServiceOptions({"--listen",
+                                                                 "[::1]:9000",
+                                                                 "--db",
+                                                                 "/tmp/x.db",
+                                                                 "--rate-limit",
+                                                                 "0",
+                                                                 "--max-batch",
+                                                                 "1",
+                                                                 "--threads",
+                                                                 "3",
+                                                                 "--request-timeout",
+                                                                 "2.5",
+                                                                 "--keep-alive-timeout",
+                                                                 "7",
+                                                                 "--write-timeout",
+                                                                 "4",
+                                                                 "--max-header-bytes",
+                                                                 "4096",
+                                                                 "--max-header-fields",
+                                                                 "20",
+                                                                 "--max-body-bytes",
+                                                                 "1024",
+                                                                 "--max-connections",
+                                                                 "100",
+                                                                 "--max-connections-per-address",
+                                                                 "10",
+                                                                 "--content",
+                                                                 "a",
+                                                                 "--content",
+                                                                 "b",
+                                                                 "--max-stories",
+                                                                 "5",
+                                                                 "--max-lines-per-story",
+                                                                 "6",
+                                                                 "--max-cache-bytes",
+                                                                 "1000000"}));
     EXPECT_EQ(options.host, "::1");
     EXPECT_EQ(options.port, 9000);
     EXPECT_EQ(options.database, "/tmp/x.db");
     EXPECT_EQ(options.limits.rateLimit, 0);
     EXPECT_EQ(options.maxBatch, 1u);
-    EXPECT_EQ(options.limits.maxWorkers, 4u);
-    EXPECT_LE(options.limits.minWorkers, 4u);
-    EXPECT_EQ(options.limits.readTimeoutSeconds, 3);
-    EXPECT_EQ(options.limits.keepAliveTimeoutSeconds, 7);
-    EXPECT_TRUE(options.help);
+    EXPECT_EQ(options.limits.threads, 3u);
+    EXPECT_EQ(options.limits.requestTimeout.count(), 2500);
+    EXPECT_EQ(options.limits.keepAliveTimeout.count(), 7000);
+    EXPECT_EQ(options.limits.writeTimeout.count(), 4000);
+    EXPECT_EQ(options.limits.request.maxHeaderBytes, 4096u);
+    EXPECT_EQ(options.limits.request.maxHeaderFields, 20u);
+    EXPECT_EQ(options.limits.request.maxBodyBytes, 1024u);
+    EXPECT_EQ(options.limits.maxConnections, 100u);
+    EXPECT_EQ(options.limits.maxConnectionsPerAddress, 10u);
+    EXPECT_EQ(options.contentDirs, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(options.caps.maxStories, 5u);
+    EXPECT_EQ(options.caps.maxLinesPerStory, 6u);
+    EXPECT_EQ(options.maxCacheBytes, 1000000u);
+    EXPECT_FALSE(options.help);
+    EXPECT_TRUE(std::get<ServiceOptions>(parseServiceOptions({"--help"})).help);
 }
 
 TEST(ServiceOptions, RefusesBadValues) {
@@ -38,6 +88,9 @@ TEST(ServiceOptions, RefusesBadValues) {
                                                            {"--listen", "h:80x"},
                                                            {"--max-batch", "0"},
                                                            {"--rate-limit", "-1"},
+                                                           {"--threads", "0"},
+                                                           {"--max-lines-per-story", "10001"},
+                                                           {"--request-timeout", "soon"},
                                                            {"--db"},
                                                            {"--bogus", "1"}}) {
         EXPECT_TRUE(std::holds_alternative<UsageError>(parseServiceOptions(args))) << args[0];

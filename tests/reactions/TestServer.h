@@ -50,6 +50,7 @@ inline std::string voteBody(const std::string& story, int line, int emoji) {
 inline ServerLimits unlimited() {
     ServerLimits limits;
     limits.rateLimit = 0;
+    limits.threads = 2;
     return limits;
 }
 
@@ -61,7 +62,7 @@ public:
         std::signal(SIGPIPE, SIG_IGN);
         auto opened = CountStore::open({dir_->file("counts.sqlite3"), 1024, 64});
         store_ = std::move(std::get<std::unique_ptr<CountStore>>(opened));
-        server_ = std::make_unique<ReactionServer>(*store_, limits);
+        server_ = std::make_unique<ReactionServer>(*store_, admission_, limits);
         EXPECT_TRUE(server_->bind("127.0.0.1", 0));
         thread_ = std::thread([this] { server_->run(); });
     }
@@ -93,6 +94,7 @@ private:
     TempDir ownDir_;
     const TempDir* dir_;
     std::unique_ptr<CountStore> store_;
+    VoteAdmission admission_{VoteAdmission::Caps{}};
     std::unique_ptr<ReactionServer> server_;
     std::thread thread_;
 };

@@ -1,0 +1,29 @@
+// The limits of the HTTP layer, each an option of velmora-reactions, with defaults
+// safe on the open internet.
+#pragma once
+
+#include "services/reactions/RequestParser.h"
+
+#include <chrono>
+#include <cstddef>
+
+namespace reactions {
+
+struct ServerLimits {
+    RequestLimits request;
+    // From a request's first byte to its last, headers and body together.
+    std::chrono::milliseconds requestTimeout{10000};
+    // An open connection without a request under way.
+    std::chrono::milliseconds keepAliveTimeout{5000};
+    // Writing one answer.
+    std::chrono::milliseconds writeTimeout{10000};
+    std::size_t maxConnections = 4096;
+    std::size_t maxConnectionsPerAddress = 64;
+    // Requests and new connections a second per client address; 0 turns it off.
+    double rateLimit = 100;
+    // Event loops, one thread each; 0 means one per core.
+    std::size_t threads = 0;
+    int listenBacklog = 1024;
+};
+
+} // namespace reactions
