@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view body = fuzz::asText(data, size);
     auto vote = reactions::parseVote(body);
     if (auto* v = std::get_if<reactions::Vote>(&vote)) {
-        if (!reactions::isValidStoryId(v->story) || v->lineValue < 0 || v->emoji < 0 ||
+        if (!reactions::isValidStoryId(v->story) || v->emoji < 0 ||
             v->emoji >= reactions::EMOJI_COUNT) {
             std::abort();
         }

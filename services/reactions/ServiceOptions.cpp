@@ -42,71 +42,90 @@ struct Seconds {
 
 void describe(CLI::App& app, ServiceOptions& options, std::string& listen, Seconds& seconds) {
     auto& limits = options.limits;
+    // A flag given twice keeps its last value, so scripts can override a default flag.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--listen", listen, "HOST:PORT to serve on (IPv6 in brackets)")
-        ->default_str("127.0.0.1:8088");
+        ->default_str("127.0.0.1:8088")
+        ->type_name("HOST:PORT");
     app.add_option("--db", options.database, "SQLite database file")
         ->default_str("$XDG_DATA_HOME/velmora/reactions.sqlite3")
+        ->type_name("PATH")
         ->check([](const std::string& value) {
             return value.empty() ? std::string("must not be empty") : std::string();
         });
     app.add_option("--content", options.contentDirs,
                    "content folder whose stories and line values alone take votes; repeat "
                    "for several, searched in order (default: any story, within the caps)")
-        ->take_all()
-        ->allow_extra_args(false);
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false)
+        ->type_name("DIR");
     app.add_option("--threads", limits.threads, "event loops, one thread each (default: cores)")
-        ->check(CLI::Range(1, 1024));
+        ->check(CLI::Range(1, 1024))
+        ->type_name("N");
     app.add_option("--max-batch", options.maxBatch,
                    "votes committed together at most; 1 commits every vote on its own")
         ->capture_default_str()
-        ->check(CLI::Range(1, 1000000));
+        ->check(CLI::Range(1, 1000000))
+        ->type_name("N");
     app.add_option("--rate-limit", limits.rateLimit,
                    "requests and new connections a second per client address, 0 for no limit")
         ->capture_default_str()
-        ->check(CLI::Range(0.0, 1e9));
+        ->check(CLI::Range(0.0, 1e9))
+        ->type_name("N");
     app.add_option("--request-timeout", seconds.request,
                    "seconds a whole request, headers and body, may take to arrive")
         ->capture_default_str()
-        ->check(CLI::Range(0.05, 3600.0));
+        ->check(CLI::Range(0.05, 3600.0))
+        ->type_name("SECONDS");
     app.add_option("--keep-alive-timeout", seconds.keepAlive,
                    "seconds an idle connection is kept open")
         ->capture_default_str()
-        ->check(CLI::Range(0.05, 3600.0));
+        ->check(CLI::Range(0.05, 3600.0))
+        ->type_name("SECONDS");
     app.add_option("--write-timeout", seconds.write, "seconds an answer may take to send")
         ->capture_default_str()
-        ->check(CLI::Range(0.05, 3600.0));
+        ->check(CLI::Range(0.05, 3600.0))
+        ->type_name("SECONDS");
     app.add_option("--max-header-bytes", limits.request.maxHeaderBytes,
                    "bytes of a request's header block; more is answered 431")
         ->capture_default_str()
-        ->check(CLI::Range(256, 1 << 20));
+        ->check(CLI::Range(256, 1 << 20))
+        ->type_name("N");
     app.add_option("--max-header-fields", limits.request.maxHeaderFields,
                    "header fields of a request; more is answered 431")
         ->capture_default_str()
-        ->check(CLI::Range(4, 10000));
+        ->check(CLI::Range(4, 10000))
+        ->type_name("N");
     app.add_option("--max-body-bytes", limits.request.maxBodyBytes,
                    "bytes of a request body; more is answered 413")
         ->capture_default_str()
-        ->check(CLI::Range(64, 1 << 20));
+        ->check(CLI::Range(64, 1 << 20))
+        ->type_name("N");
     app.add_option("--max-connections", limits.maxConnections,
                    "open connections at most; more are closed at once")
         ->capture_default_str()
-        ->check(CLI::Range(1, 1000000));
+        ->check(CLI::Range(1, 1000000))
+        ->type_name("N");
     app.add_option("--max-connections-per-address", limits.maxConnectionsPerAddress,
                    "open connections from one client address at most")
         ->capture_default_str()
-        ->check(CLI::Range(1, 1000000));
+        ->check(CLI::Range(1, 1000000))
+        ->type_name("N");
     app.add_option("--max-stories", options.caps.maxStories,
                    "stories that may have counts, without --content")
         ->capture_default_str()
-        ->check(CLI::Range(1, 100000));
+        ->check(CLI::Range(1, 100000))
+        ->type_name("N");
     app.add_option("--max-lines-per-story", options.caps.maxLinesPerStory,
                    "lines of one story that may have counts, without --content")
         ->capture_default_str()
-        ->check(CLI::Range(std::size_t(1), VoteAdmission::MAX_LINES_PER_STORY));
+        ->check(CLI::Range(std::size_t(1), VoteAdmission::MAX_LINES_PER_STORY))
+        ->type_name("N");
     app.add_option("--max-cache-bytes", options.maxCacheBytes,
                    "bytes of counts and \"/current\" bodies kept in memory")
         ->capture_default_str()
-        ->check(CLI::Range(std::size_t(1) << 16, std::size_t(1) << 40));
+        ->check(CLI::Range(std::size_t(1) << 16, std::size_t(1) << 40))
+        ->type_name("N");
 }
 
 std::chrono::milliseconds toMilliseconds(double seconds) {

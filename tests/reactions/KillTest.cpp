@@ -1,5 +1,6 @@
 // The real binary killed with SIGKILL while clients vote: after a restart the stored
 // counts lie between the acknowledged and the sent votes, and the file is intact.
+#include "tests/reactions/ServiceProcess.h"
 #include "tests/reactions/TestServer.h"
 
 #include <rapidjson/document.h>
@@ -15,45 +16,7 @@
 namespace reactions {
 namespace {
 
-// Starts velmora-reactions on a free port and reads the port from its one line.
-class ServiceProcess {
-public:
-    explicit ServiceProcess(const std::string& db) {
-        int out[2];
-        EXPECT_EQ(pipe(out), 0);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execl(VELMORA_REACTIONS_BINARY, VELMORA_REACTIONS_BINARY, "--listen", "127.0.0.1:0",
-                  "--db", db.c_str(), "--rate-limit", "0", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* stream = fdopen(out[0], "r");
-        char line[256] = {};
-        if (std::fgets(line, sizeof line, stream)) {
-            std::string text = line;
-            port_ = std::atoi(text.substr(text.rfind(':') + 1).c_str());
-        }
-        std::fclose(stream);
-    }
-    ~ServiceProcess() { kill9(); }
-
-    void kill9() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-    int port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
+using test::ServiceProcess;
 
 std::string integrityCheck(const std::string& path) {
     sqlite3* db = nullptr;

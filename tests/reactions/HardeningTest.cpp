@@ -1,0 +1,374 @@
+// The real binary under the attacks it must survive on the open internet: header
+// floods, slow and trickling clients, request smuggling through framing, pipelines,
+// clients inventing stories and lines, a second instance, an unwritable database.
+#include "tests/reactions/ServiceProcess.h"
+#include "tests/reactions/TestServer.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace reactions {
+namespace {
+
+using namespace std::chrono_literals;
+using test::current;
+using test::post;
+using test::RawConnection;
+using test::roundTrip;
+using test::ServiceProcess;
+using test::TempDir;
+using test::vote;
+
+const std::string HEALTH = "GET /health HTTP/1.1\r\nHost: t\r\n\r\n";
+
+TEST(Hardening, HeaderFloodLeavesMemoryBounded) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"), {"--threads", "2"});
+    ASSERT_GT(service.port(), 0);
+    long before = service.residentKiB();
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> flooders;
+    for (int i = 0; i < 4; ++i) {
+        flooders.emplace_back([&] {
+            const std::string lines(64 * 1024, 'a');
+            std::string flood;
+            for (int n = 0; n < 2000; ++n) {
+                flood += "X-Flood-" + std::to_string(n) + ": yes\r\n";
+            }
+            // A header block that never ends; each refused connection is replaced.
+            while (!stop) {
+                RawConnection connection(service.port());
+                connection.send("GET /health HTTP/1.1\r\n");
+                while (!stop && connection.send(flood)) {
+                }
+            }
+        });
+    }
+    std::this_thread::sleep_for(3s);
+    stop = true;
+    for (auto& flooder : flooders) {
+        flooder.join();
+    }
+    long after = service.residentKiB();
+    EXPECT_LT(after - before, 64 * 1024) << before << " KiB before, " << after << " KiB after";
+    EXPECT_EQ(roundTrip(service.port(), HEALTH).status, 200);
+}
+
+TEST(Hardening, SlowClientsBeyondTheThreadsDoNotStarveOthers) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"),
+                           {"--threads", "2", "--max-connections-per-address", "1000"});
+    ASSERT_GT(service.port(), 0);
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 300; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(service.port()));
+        // Half a request, then nothing: each holds its connection open.
+        slow.back()->send("POST /increment HTTP/1.1\r\nHost: t\r\nX-Slow: ");
+    }
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(roundTrip(service.port(), HEALTH).status, 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+TEST(Hardening, TricklingClientIsClosedAtTheRequestDeadline) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"), {"--request-timeout", "1"});
+    ASSERT_GT(service.port(), 0);
+    RawConnection connection(service.port());
+    connection.send("GET /health HTTP/1.1\r\n");
+    // One header line every 200 ms: every single read is quick, the request is not.
+    auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (int i = 0; i < 40 && !closed; ++i) {
+        connection.send("X-Trickle: " + std::to_string(i) + "\r\n");
+        closed = connection.closedWithin(200ms);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+}
+
+struct FramingCase {
+    const char* name;
+    std::string request;
+    int status;
+};
+
+TEST(Hardening, BadFramingIsRefusedAndNothingAfterItIsRead) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"));
+    ASSERT_GT(service.port(), 0);
+    const std::string smuggled = post("/increment", vote("smuggled", 1, 1));
+    const std::string body = vote("framing", 1, 1);
+    const std::string head =
+        "POST /increment HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n";
+    auto chunk = [](const std::string& data) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+        return size + data + "\r\n";
+    };
+    const FramingCase cases[] = {
+        {"length_and_chunked",
+         head + "Content-Length: " + std::to_string(body.size()) +
+             "\r\nTransfer-Encoding: chunked\r\n\r\n" + body,
+         400},
+        {"chunked_and_length",
+         head + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n" + chunk(body) +
+             "0\r\n\r\n",
+         400},
+        {"duplicate_length",
+         head + "Content-Length: " + std::to_string(body.size()) +
+             "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
+         400},
+        {"length_list", head + "Content-Length: 5, 5\r\n\r\n" + body, 400},
+        {"length_not_a_number", head + "Content-Length: 3x\r\n\r\n" + body, 400},
+        {"negative_length", head + "Content-Length: -1\r\n\r\n" + body, 400},
+        {"bad_chunk_size", head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n" + body, 400},
+        {"unknown_coding", head + "Transfer-Encoding: gzip\r\n\r\n" + body, 400},
+        {"coding_list",
+         head + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunk(body) + "0\r\n\r\n", 400},
+        // A vote inside the data of a refused chunked body must never run.
+        {"smuggled_in_chunked_body",
+         head + "Transfer-Encoding: chunked\r\n\r\n" + chunk(std::string(3000, ' ')) +
+             chunk(smuggled) + chunk(std::string(3000, ' ')) + "0\r\n\r\n" + smuggled,
+         413},
+        {"after_sized_413",
+         head + "Content-Length: 5000\r\n\r\n" + std::string(5000, ' ') + smuggled, 413},
+        {"too_many_fields",
+         [&] {
+             std::string fields;
+             for (int i = 0; i < 65; ++i) {
+                 fields += "X-F" + std::to_string(i) + ": 1\r\n";
+             }
+             return "GET /health HTTP/1.1\r\n" + fields + "\r\n" + HEALTH;
+         }(),
+         431},
+        {"header_too_large",
+         "GET /health HTTP/1.1\r\nX-Big: " + std::string(9000, 'a') + "\r\n\r\n" + HEALTH, 431},
+    };
+    for (const auto& c : cases) {
+        RawConnection connection(service.port());
+        ASSERT_TRUE(connection.connected());
+        connection.send(c.request);
+        EXPECT_TRUE(connection.closedWithin(3s)) << c.name;
+        auto responses = connection.read(2, 100ms);
+        ASSERT_EQ(responses.size(), 1u) << c.name << ": " << connection.received();
+        EXPECT_EQ(responses[0].status, c.status) << c.name;
+        EXPECT_NE(responses[0].body.find("\"error\""), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(current(service.port(), "smuggled"), R"({"json":{}})");
+    EXPECT_EQ(current(service.port(), "framing"), R"({"json":{}})");
+    // Well-framed chunked bodies are still taken.
+    RawConnection chunked(service.port());
+    chunked.send(head + "Transfer-Encoding: chunked\r\n\r\n" + chunk(body.substr(0, 10)) +
+                 chunk(body.substr(10)) + "0\r\n\r\n");
+    auto responses = chunked.read(1);
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0].status, 200);
+    EXPECT_EQ(current(service.port(), "framing"), R"({"json":{"1":[0,1,0,0,0]}})");
+}
+
+TEST(Hardening, PipelinedRequestsAreAllAnsweredInOrder) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"));
+    ASSERT_GT(service.port(), 0);
+    std::string pipeline;
+    std::vector<int> statuses;
+    for (int i = 0; i < 10; ++i) {
+        switch (i % 4) {
+        case 0:
+            pipeline += post("/increment", vote("pipe", i, 0));
+            statuses.push_back(200);
+            break;
+        case 1:
+            pipeline += HEALTH;
+            statuses.push_back(200);
+            break;
+        case 2:
+            pipeline += post("/nowhere", "{}");
+            statuses.push_back(404);
+            break;
+        default:
+            pipeline += post("/current", R"({"story":"pipe"})");
+            statuses.push_back(200);
+            break;
+        }
+    }
+    RawConnection connection(service.port());
+    connection.send(pipeline);
+    auto responses = connection.read(10);
+    ASSERT_EQ(responses.size(), 10u) << connection.received();
+    for (std::size_t i = 0; i < responses.size(); ++i) {
+        EXPECT_EQ(responses[i].status, statuses[i]) << i;
+    }
+    EXPECT_EQ(responses[1].body, R"({"status":"ok"})");
+    // Each "/current" sees the votes before it in the pipeline, and none after.
+    EXPECT_EQ(responses[3].body, R"({"json":{"0":[1,0,0,0,0]}})");
+    EXPECT_EQ(responses[7].body, R"({"json":{"0":[1,0,0,0,0],"4":[1,0,0,0,0]}})");
+}
+
+TEST(Hardening, CapsOnStoriesAndLinesHoldAcrossRestarts) {
+    TempDir dir;
+    const std::vector<std::string> caps = {"--max-stories", "2", "--max-lines-per-story", "3"};
+    {
+        ServiceProcess service(dir.file("counts.sqlite3"), caps);
+        ASSERT_GT(service.port(), 0);
+        for (int line : {1, 2, -3}) {
+            EXPECT_EQ(roundTrip(service.port(), post("/increment", vote("a", line, 0))).status,
+                      200);
+        }
+        auto refused = roundTrip(service.port(), post("/increment", vote("a", 4, 0)));
+        EXPECT_EQ(refused.status, 422);
+        EXPECT_NE(refused.body.find("\"error\""), std::string::npos);
+        EXPECT_EQ(roundTrip(service.port(), post("/increment", vote("a", 1, 1))).status, 200);
+        EXPECT_EQ(roundTrip(service.port(), post("/increment", vote("b", 1, 0))).status, 200);
+        EXPECT_EQ(roundTrip(service.port(), post("/increment", vote("c", 1, 0))).status, 422);
+        // A decrement never creates a line, so it is answered without one.
+        EXPECT_EQ(roundTrip(service.port(), post("/decrement", vote("a", 9, 0))).status, 200);
+        EXPECT_EQ(current(service.port(), "a"),
+                  R"({"json":{"-3":[1,0,0,0,0],"1":[1,1,0,0,0],"2":[1,0,0,0,0]}})");
+    }
+    // The lines already counted are the service's places after a restart too.
+    ServiceProcess again(dir.file("counts.sqlite3"), caps);
+    ASSERT_GT(again.port(), 0);
+    EXPECT_EQ(roundTrip(again.port(), post("/increment", vote("a", 4, 0))).status, 422);
+    EXPECT_EQ(roundTrip(again.port(), post("/increment", vote("c", 1, 0))).status, 422);
+    EXPECT_EQ(roundTrip(again.port(), post("/increment", vote("a", 2, 3))).status, 200);
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+TEST(Hardening, ContentDecidesWhichStoriesAndLinesTakeVotes) {
+    TempDir dir;
+    auto content = dir.path() / "content";
+    writeFile(content / "stories/tiny/story.json",
+              R"([{"type":"announcement","message":"Monday"},
+                  {"type":"text","id":1,"name":"A","message":"hi","lineValue":"1"},
+                  {"type":"text","id":2,"name":"B","message":"yo","lineValue":"-7"},
+                  {"type":"image","id":2,"name":"B","message":"p.png","lineValue":"99"},
+                  {"type":"choice","choicetextA":"a","choicefileA":"left.json",
+                   "choicetextB":"b","choicefileB":"right.json"}])");
+    writeFile(content / "stories/tiny/left.json",
+              R"([{"type":"text","id":1,"name":"A","message":"left","lineValue":"20"}])");
+    // A second folder adds a branch file the first lacks, as the app's search does.
+    writeFile(dir.path() / "more/stories/tiny/right.json",
+              R"([{"type":"text","id":1,"name":"A","message":"right","lineValue":"2147483647"}])");
+    ServiceProcess service(dir.file("counts.sqlite3"), {"--content", content.string(), "--content",
+                                                        (dir.path() / "more").string()});
+    ASSERT_GT(service.port(), 0) << service.errors();
+    struct Case {
+        std::string story;
+        long line;
+        int status;
+    };
+    for (const Case& c : {Case{"tiny", 1, 200}, Case{"tiny", -7, 200}, Case{"tiny", 20, 200},
+                          Case{"tiny", 2147483647, 200}, Case{"tiny", 99, 404},
+                          Case{"tiny", 5, 404}, Case{"invented", 1, 404}}) {
+        auto response = roundTrip(service.port(), post("/increment", vote(c.story, c.line, 2)));
+        EXPECT_EQ(response.status, c.status) << c.story << " " << c.line;
+        if (c.status != 200) {
+            EXPECT_NE(response.body.find("\"error\""), std::string::npos) << response.body;
+        }
+    }
+    EXPECT_EQ(
+        current(service.port(), "tiny"),
+        R"({"json":{"-7":[0,0,1,0,0],"1":[0,0,1,0,0],"20":[0,0,1,0,0],"2147483647":[0,0,1,0,0]}})");
+    EXPECT_EQ(roundTrip(service.port(), post("/current", R"({"story":"invented"})")).status, 404);
+}
+
+TEST(Hardening, ASecondInstanceOnTheSameDatabaseRefusesToStart) {
+    TempDir dir;
+    ServiceProcess first(dir.file("counts.sqlite3"));
+    ASSERT_GT(first.port(), 0);
+    ServiceProcess second(dir.file("counts.sqlite3"));
+    EXPECT_EQ(second.port(), 0);
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_NE(second.errors().find("in use"), std::string::npos) << second.errors();
+    EXPECT_EQ(roundTrip(first.port(), post("/increment", vote("s", 1, 1))).status, 200);
+}
+
+// Read-only for this process: by mode, or for root (whom modes do not stop) by the
+// immutable attribute. False when neither can be had here.
+bool makeReadOnly(const std::string& path) {
+    chmod(path.c_str(), 0444);
+    if (access(path.c_str(), W_OK) != 0) {
+        return true;
+    }
+    std::string command = "chattr +i '" + path + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+void makeWritable(const std::string& path) {
+    std::string command = "chattr -i '" + path + "' 2>/dev/null";
+    [[maybe_unused]] int ignored = std::system(command.c_str());
+    chmod(path.c_str(), 0644);
+}
+
+TEST(Hardening, HealthSaysWhyWhenTheDatabaseCannotBeWritten) {
+    TempDir dir;
+    std::string db = dir.file("counts.sqlite3");
+    {
+        ServiceProcess service(db);
+        ASSERT_GT(service.port(), 0);
+        EXPECT_EQ(roundTrip(service.port(), post("/increment", vote("s", 1, 1))).status, 200);
+        EXPECT_EQ(roundTrip(service.port(), HEALTH).status, 200);
+        EXPECT_EQ(service.stop(), 0);
+    }
+    if (!makeReadOnly(db)) {
+        GTEST_SKIP() << "cannot make a file read-only here";
+    }
+    {
+        ServiceProcess service(db);
+        ASSERT_GT(service.port(), 0) << service.errors();
+        auto health = roundTrip(service.port(), HEALTH);
+        EXPECT_EQ(health.status, 503);
+        EXPECT_NE(health.body.find("read-only"), std::string::npos) << health.body;
+        EXPECT_EQ(roundTrip(service.port(), post("/increment", vote("s", 1, 1))).status, 503);
+        EXPECT_EQ(current(service.port(), "s"), R"({"json":{"1":[0,1,0,0,0]}})");
+    }
+    makeWritable(db);
+}
+
+TEST(Hardening, OneAddressCannotHoldEveryConnection) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"), {"--max-connections-per-address", "4"});
+    ASSERT_GT(service.port(), 0);
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<RawConnection>(service.port(), "127.0.0.2"));
+        ASSERT_TRUE(held.back()->connected());
+    }
+    // Each held connection is served; the fifth from that address is closed unread.
+    held[0]->send(HEALTH);
+    ASSERT_EQ(held[0]->read(1).size(), 1u);
+    RawConnection extra(service.port(), "127.0.0.2");
+    EXPECT_TRUE(extra.closedWithin(2s));
+    EXPECT_EQ(roundTrip(service.port(), HEALTH).status, 200) << "another address is served";
+}
+
+TEST(Hardening, OpeningConnectionsCountsAgainstTheRateLimit) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"), {"--rate-limit", "2"});
+    ASSERT_GT(service.port(), 0);
+    // Connections that never send a request still spend the client's rate.
+    std::vector<std::unique_ptr<RawConnection>> connections;
+    for (int i = 0; i < 6; ++i) {
+        connections.push_back(std::make_unique<RawConnection>(service.port()));
+    }
+    int limited = 0;
+    for (auto& connection : connections) {
+        auto responses = connection->read(1, 200ms);
+        limited += !responses.empty() && responses[0].status == 429 ? 1 : 0;
+    }
+    EXPECT_GE(limited, 3);
+}
+
+} // namespace
+} // namespace reactions
