@@ -39,8 +39,13 @@ DECLARE
     v_text text;
     v_chunk text := '';
 BEGIN
+    -- A missing row counts 0 and ends at its floors; a row that would stay all
+    -- zeros (decrements of lines nobody voted for) is not created.
     INSERT INTO line_counts (story, line)
-        SELECT u.s, u.l FROM unnest(p_stories, p_lines) AS u(s, l)
+        SELECT u.s, u.l FROM unnest(p_stories, p_lines) WITH ORDINALITY AS u(s, l, i)
+        WHERE greatest(p_floors[(u.i - 1) * 5 + 1], p_floors[(u.i - 1) * 5 + 2],
+                       p_floors[(u.i - 1) * 5 + 3], p_floors[(u.i - 1) * 5 + 4],
+                       p_floors[(u.i - 1) * 5 + 5]) > 0
         ORDER BY u.s COLLATE "C", u.l
         ON CONFLICT DO NOTHING;
     PERFORM 1 FROM line_counts t

@@ -138,12 +138,29 @@ std::optional<std::shared_ptr<const std::string>> PgStore::current(const std::st
     return body;
 }
 
-PgStore::Health PgStore::health() const {
+StoreHealth PgStore::health() {
     if (writerUp_ && listenerUp_) {
         return {};
     }
     std::lock_guard lock(errorMutex_);
     return {false, "database unreachable: " + lastError_};
+}
+
+bool PgStore::forEachLine(const LineVisitor& visit) {
+    auto connected = PgConnection::open(options_.conninfo);
+    auto* connection = std::get_if<PgConnection>(&connected);
+    if (!connection) {
+        return false;
+    }
+    auto result = connection->query("SELECT story, line FROM line_counts", {});
+    if (!result) {
+        return false;
+    }
+    for (int i = 0; i < PQntuples(result.get()); ++i) {
+        visit(PQgetvalue(result.get(), i, 0),
+              static_cast<std::int32_t>(std::strtol(PQgetvalue(result.get(), i, 1), nullptr, 10)));
+    }
+    return true;
 }
 
 void PgStore::writerLoop() {

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "services/reactions/CountCache.h"
-#include "services/reactions/CountStore.h"
 #include "services/reactions/Metrics.h"
 #include "services/reactions/PgConnection.h"
 #include "services/reactions/VoteRequest.h"
+#include "services/reactions/VoteStore.h"
 
 #include <atomic>
 #include <chrono>
@@ -27,7 +27,7 @@
 
 namespace reactions {
 
-class PgStore {
+class PgStore : public VoteStore {
     struct Key {};
 
 public:
@@ -41,16 +41,6 @@ public:
         std::chrono::milliseconds firstRetry{50};
         std::chrono::milliseconds maxRetry{1000};
     };
-    struct Health {
-        bool ok = true;
-        std::string reason;
-    };
-    // Called once the vote's group has committed (true) or failed (false), on the
-    // store's writer thread.
-    using VoteDone = std::function<void(bool committed)>;
-    // Called with the "/current" body, or null when the database cannot be read;
-    // on the caller's thread for a cached story, else on the writer thread.
-    using CurrentDone = std::function<void(std::shared_ptr<const std::string>)>;
 
     // Connects and creates or migrates the schema; the error says what failed. A
     // database that cannot be reached at start is an error, not a retry.
@@ -62,17 +52,20 @@ public:
     PgStore(const PgStore&) = delete;
     PgStore& operator=(const PgStore&) = delete;
     // Commits what is queued, then closes both connections.
-    ~PgStore();
+    ~PgStore() override;
 
-    // A decrement of a zero count commits as a no-op: counts never go below zero.
-    void submit(VoteKind kind, const Vote& vote, VoteDone done);
-    void current(const std::string& story, CurrentDone done);
+    // Votes are answered on the writer thread once their group has committed; a
+    // cached "/current" on the caller's thread, others on the writer thread.
+    void submit(VoteKind kind, const Vote& vote, VoteDone done) override;
+    void current(const std::string& story, CurrentDone done) override;
+    // Both connections up: the writer can commit and no change goes unheard.
+    StoreHealth health() override;
+    // Reads through a connection of its own.
+    bool forEachLine(const LineVisitor& visit) override;
 
     // Blocking forms of the two above.
     bool apply(VoteKind kind, const Vote& vote);
     std::optional<std::shared_ptr<const std::string>> current(const std::string& story);
-
-    Health health() const;
 
 private:
     struct VoteJob {

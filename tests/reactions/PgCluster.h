@@ -108,4 +108,8 @@ private:
     std::string url_;
 };
 
+// One server for a whole test binary (PgClusterMain.cpp starts it); each test takes
+// a database of its own in it.
+extern PgCluster* cluster;
+
 } // namespace reactions::test

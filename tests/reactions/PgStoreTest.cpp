@@ -1,6 +1,6 @@
-// The PostgreSQL store against a real server of the test's own: exact counts that
-// never go below zero, votes grouped in order, the schema's versions, two stores on
-// one database seeing each other's votes, and a server stopped and started again.
+// What only the PostgreSQL store does, against a real server of the test's own: the
+// schema's versions, two stores on one database seeing each other's votes, and a
+// server stopped and started again. StoreContractTest holds what both stores share.
 #include "services/reactions/PgStore.h"
 #include "services/reactions/PgSchema.h"
 
@@ -16,18 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One server for the whole binary; each test takes a database of its own in it.
-test::PgCluster* cluster = nullptr;
-
-class PgEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { cluster = new test::PgCluster(); }
-    void TearDown() override {
-        delete cluster;
-        cluster = nullptr;
-    }
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new PgEnvironment);
+using test::cluster;
 
 std::unique_ptr<PgStore> openStore(const std::string& conninfo, std::size_t maxBatch = 1024) {
     PgStore::Options options;
@@ -57,54 +46,6 @@ bool seesWithin(PgStore& store, const std::string& story, const std::string& exp
         std::this_thread::sleep_for(5ms);
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
-}
-
-TEST(PgStore, CountsStayExactAndNeverNegativeAcrossReopening) {
-    std::string db = cluster->freshDatabase();
-    {
-        auto store = openStore(db);
-        ASSERT_TRUE(store);
-        Vote a{"s", 1, 0};
-        for (int i = 0; i < 5; ++i) {
-            ASSERT_TRUE(store->apply(VoteKind::Increment, a));
-        }
-        EXPECT_EQ(current(*store, "s"), R"({"json":{"1":[5,0,0,0,0]}})");
-        for (int i = 0; i < 7; ++i) {
-            ASSERT_TRUE(store->apply(VoteKind::Decrement, a));
-        }
-        ASSERT_TRUE(store->apply(VoteKind::Increment, a));
-        ASSERT_TRUE(store->apply(VoteKind::Increment, Vote{"s", -2, 4}));
-        ASSERT_TRUE(store->apply(VoteKind::Decrement, Vote{"s", 3, 1}));
-        EXPECT_EQ(current(*store, "s"),
-                  R"({"json":{"-2":[0,0,0,0,1],"1":[1,0,0,0,0],"3":[0,0,0,0,0]}})");
-    }
-    auto reopened = openStore(db);
-    ASSERT_TRUE(reopened);
-    EXPECT_EQ(current(*reopened, "s"),
-              R"({"json":{"-2":[0,0,0,0,1],"1":[1,0,0,0,0],"3":[0,0,0,0,0]}})");
-    EXPECT_EQ(current(*reopened, "unvoted"), R"({"json":{}})");
-}
-
-// Queued at once, the votes share commit groups; whichever way they are split, each
-// decrement of a zero count is a no-op at its place in the order.
-TEST(PgStore, GroupedVotesApplyInOrder) {
-    std::string db = cluster->freshDatabase();
-    auto store = openStore(db);
-    ASSERT_TRUE(store);
-    const int steps[] = {-1, +1, +1, -1, -1, -1, +1, +1, -1, +1};
-    std::atomic<int> committed = 0;
-    for (int round = 0; round < 50; ++round) {
-        for (int delta : steps) {
-            store->submit(delta > 0 ? VoteKind::Increment : VoteKind::Decrement,
-                          Vote{"order", round, round % 5}, [&](bool ok) { committed += ok; });
-        }
-    }
-    ASSERT_TRUE(store->apply(VoteKind::Increment, Vote{"order", 999, 0}));
-    EXPECT_EQ(committed, 500);
-    std::string body = current(*store, "order");
-    // 0 -1-> 0 +1 +1 -> 2 -1 -1 -1 -> 0 +1 +1 -> 2 -1 +1 -> 2
-    EXPECT_NE(body.find(R"("0":[2,0,0,0,0])"), std::string::npos) << body;
-    EXPECT_NE(body.find(R"("49":[0,0,0,0,2])"), std::string::npos) << body;
 }
 
 TEST(PgStore, SchemaIsVersionedAndANewerOneIsRefused) {
