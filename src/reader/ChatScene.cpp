@@ -84,7 +84,7 @@ bool ChatScene::init() {
     if (!VelLayer::init()) {
         return false;
     }
-    shareStatus = store->getInt(storyId + "_share_status", 1);
+    shareStatus = static_cast<ShareStatus>(store->getInt(storyId + "_share_status", 1));
     shareNodeIndex = store->getInt(storyId + "_share_node_index", 0);
     PCEngagementWithDecisionPoint("StoryOpen", storyNameParams(storyId));
     buildLayout();

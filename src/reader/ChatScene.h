@@ -16,6 +16,7 @@
 #include "engine/ui/TouchPhase.h"
 #include "src/core/VelLayer.h"
 #include "src/reader/ChatColumn.h"
+#include "src/reader/Playback.h"
 #include "src/reader/StoryScript.h"
 
 #include <array>
@@ -29,6 +30,14 @@ struct HttpResponse;
 
 class ChatScene : public VelLayer {
 public:
+    // A press on a bubble: may it still become a long press (Pressing), or was it
+    // used by a tap or a hold (Used)? Kept as the stored integers.
+    enum BubbleTouch : int32_t { BUBBLE_IDLE = 0, BUBBLE_PRESSING = 1, BUBBLE_USED = -1 };
+    // The share prompt of a reading: not yet offered, or offered (its tab shows
+    // beside the message at shareNodeIndex). Stored as these integers under
+    // ID + "_share_status".
+    enum ShareStatus : int32_t { SHARE_NOT_OFFERED = 1, SHARE_OFFERED = 2 };
+
     static const std::array<engine::Color3B, CHARACTER_COUNT> BUBBLE_COLORS;
 
     // Tags of the clickables.
@@ -114,7 +123,7 @@ public:
     engine::Node* getShareTab() const { return shareTab.get(); }
     bool isShareTabOpen() const { return shareTabOpen; }
     bool isShareTabOnLeft() const { return shareTabOnLeft; }
-    int getShareStatus() const { return shareStatus; }
+    int getShareStatus() const { return static_cast<int>(shareStatus); }
     int getShareNodeIndex() const { return shareNodeIndex; }
 
     // ---- Read access for tests, benchmarks and the headless dump
@@ -133,11 +142,12 @@ public:
     engine::ImageView* getDayNightButton() const { return dayNightButton.get(); }
     float getColumnHeight() const { return columnHeight; }
     float getChatViewHeight() const { return chatViewHeight; }
-    bool isTapReady() const { return tapReady; }
-    bool isAutoPlaying() const { return autoPlaying; }
+    bool isTapReady() const { return tapReady(); }
+    bool isAutoPlaying() const { return autoPlaying(); }
     bool isNightMode() const { return nightMode; }
     bool isLargeText() const { return largeText; }
-    bool isEnding() const { return endingStarted; }
+    bool isEnding() const { return endingStarted(); }
+    const Playback& getPlayback() const { return playback; }
     // True until the reading path met a file it could not load.
     bool isStoryReadable() const { return storyReadable; }
     // The save file of this story: writable path + "save/ID.plist".
@@ -173,6 +183,7 @@ private:
     // Empties the scroll content and starts a new, empty column.
     void clearColumn();
     void handOver();
+    void removeChoicePanel();
     float gap() const { return largeText ? 50.f : 40.f; }
     float baseline() const;
 
@@ -201,12 +212,10 @@ private:
     float bottomBarHeight = 105;
     int nodeIndex = -1;
     int touchMoves = 0;
-    int shareStatus = 1;
+    ShareStatus shareStatus = SHARE_NOT_OFFERED;
     int shareNodeIndex = 0;
-    int bubbleTouchState = 0;
-    bool autoPlaying = false;
+    BubbleTouch bubbleTouchState = BUBBLE_IDLE;
     bool nightMode = false;
-    bool tapReady = true;
     bool largeText = false;
     bool tutorialShown = false;
     bool tutorialVisible = false;
@@ -214,8 +223,12 @@ private:
     bool shareTabOpen = false;
     bool shareTabOnLeft = false;
 
-    // The ending guard: set from the ending until the hand-over.
-    bool endingStarted = false;
+    // Waits, automatic play, the prompt, the ending guard (set from the ending
+    // until the hand-over) and the rebuild from the save file.
+    Playback playback;
+    bool tapReady() const { return playback.tapReady(); }
+    bool autoPlaying() const { return playback.autoPlaying(); }
+    bool endingStarted() const { return playback.endingStarted(); }
     bool storyReadable = true;
     // Holds the views; it moves up as a whole instead of every view (ChatColumn).
     engine::Ref<ChatColumn> column;
@@ -223,13 +236,6 @@ private:
     float columnShift = 0;
     // Bumped by every restore, so a file check answered for an older one is dropped.
     int restoreGeneration = 0;
-    // From a restore's request until its answer: nothing may be added meanwhile,
-    // or the rebuilt column would come after it.
-    bool restorePending = false;
-    // A tap on the chat, and a press of play, while the chat was being rebuilt
-    // (a reader's first frame is such a time), acted on once it is done.
-    bool tapAfterRestore = false;
-    bool playAfterRestore = false;
 
     // Reactions (ChatSceneReactions.cpp) and the share tab (ChatSceneShare.cpp).
     void emojiChosen(int lineValue, int emoji);

@@ -10,10 +10,10 @@
 #include "src/reader/ReaderHooks.h"
 
 void ChatScene::performEndingGame() {
-    if (endingStarted) {
+    if (endingStarted()) {
         return;
     }
-    endingStarted = true;
+    playback.apply(PlaybackEvent::EndingStarted);
     pauseAutoChat();
     addWidgetToInnerContainer(createAnnouncementWidget("THE END"), true);
     game->playSound("sounds/VL_BreakMessage.mp3");
@@ -39,7 +39,7 @@ void ChatScene::performEndingGame() {
 }
 
 void ChatScene::handOver() {
-    shareStatus = 1;
+    shareStatus = SHARE_NOT_OFFERED;
     shareNodeIndex = 0;
     store->setInt(storyId + "_share_status", shareStatus);
     store->setInt(storyId + "_share_node_index", shareNodeIndex);
@@ -50,7 +50,7 @@ void ChatScene::handOver() {
     if (hooks.endScene) {
         if (auto endScene = hooks.endScene(storyId)) {
             engine::Director::instance().replaceScene(endScene, SCENE_FADE);
-            endingStarted = false;
+            playback.apply(PlaybackEvent::HandedOver);
         }
     }
 }

@@ -47,8 +47,10 @@ void ChatScene::addMessageView(int index, bool restoring) {
         if (restoring) {
             return;
         }
+        // The prompt ends automatic play; its button and timers are reset here.
+        bool wasPlaying = autoPlaying();
         showChoice(node.choiceTextA, node.choiceFileA, node.choiceTextB, node.choiceFileB);
-        if (autoPlaying) {
+        if (wasPlaying) {
             pauseAutoChat();
         }
         delayTap(BREAK_WAIT);
@@ -232,23 +234,23 @@ void ChatScene::storeProgressPercent() {
 // Presses on a bubble, frame by frame (state = bubbleTouchState, hold = the
 // "touch-hold" timer of 0.85 s, scroll = |content y| now minus at the press):
 //
-//   event                      | state before | does                             | state after
-//   ---------------------------+--------------+----------------------------------+------------
-//   any, while autoPlaying     | any          | nothing                          | unchanged
-//   began                      | any          | close picker, note scroll, re-arm| 1
-//   moved (drag < 5 units)     | 1            | nothing (the view scrolls)       | 1
-//   moved (drag >= 5 units)    | 1            | the scroll view takes the press  | 1
-//   ended (lifted on bubble)   | 1            | handleTap: tap, no tapReady gate | -1
-//   ended                      | -1 or 0      | nothing (hold already used it)   | unchanged
-//   cancelled (taken by scroll)| 1            | nothing: no tap                  | 1
-//   hold fires                 | 1, scroll<80 | showEmojis on the bubble         | -1
-//   hold fires                 | 1, scroll>=80| nothing                          | -1
-//   hold fires                 | -1 or 0      | nothing                          | unchanged
+//   event                      | state before   | does                             | state after
+//   ---------------------------+----------------+----------------------------------+------------
+//   any, while autoPlaying     | any            | nothing                          | unchanged
+//   began                      | any            | close picker, note scroll, re-arm| PRESSING
+//   moved (drag < 5 units)     | PRESSING       | nothing (the view scrolls)       | PRESSING
+//   moved (drag >= 5 units)    | PRESSING       | the scroll view takes the press  | PRESSING
+//   ended (lifted on bubble)   | PRESSING       | handleTap: tap, no tapReady gate | USED
+//   ended                      | USED or IDLE   | nothing (hold already used it)   | unchanged
+//   cancelled (taken by scroll)| PRESSING       | nothing: no tap                  | PRESSING
+//   hold fires                 | PRESSING, <80  | showEmojis on the bubble         | USED
+//   hold fires                 | PRESSING, >=80 | nothing                          | USED
+//   hold fires                 | USED or IDLE   | nothing                          | unchanged
 //
 // So a quick lift taps, a still hold opens reactions, and a drag does neither
 // unless it ends up held still within 80 units of where it started.
 void ChatScene::imageViewTouchEvent(engine::Widget* sender, engine::TouchPhase type) {
-    if (autoPlaying) {
+    if (autoPlaying()) {
         return;
     }
     switch (type) {
@@ -257,14 +259,14 @@ void ChatScene::imageViewTouchEvent(engine::Widget* sender, engine::TouchPhase t
             hideEmojis();
         }
         pressedBubble = sender;
-        bubbleTouchState = 1;
+        bubbleTouchState = BUBBLE_PRESSING;
         pressScrollY = std::fabs(chatScrollView->verticalOffset());
         unschedule(TOUCH_HOLD_KEY);
         scheduleOnce(TOUCH_HOLD_KEY, LONG_PRESS_TIME, [this] { touchHoldFired(); });
         break;
     case engine::TouchPhase::Ended:
-        if (bubbleTouchState == 1) {
-            bubbleTouchState = -1;
+        if (bubbleTouchState == BUBBLE_PRESSING) {
+            bubbleTouchState = BUBBLE_USED;
             handleTap();
         }
         break;
@@ -274,10 +276,10 @@ void ChatScene::imageViewTouchEvent(engine::Widget* sender, engine::TouchPhase t
 }
 
 void ChatScene::touchHoldFired() {
-    if (bubbleTouchState != 1) {
+    if (bubbleTouchState != BUBBLE_PRESSING) {
         return;
     }
-    bubbleTouchState = -1;
+    bubbleTouchState = BUBBLE_USED;
     float scrolled = std::fabs(std::fabs(chatScrollView->verticalOffset()) - pressScrollY);
     if (scrolled < LONG_PRESS_TOLERANCE) {
         if (engine::Ref<engine::Node> bubble = pressedBubble.lock()) {

@@ -46,8 +46,10 @@ void ChatScene::next() {
 void ChatScene::advance() {
     // A node the file does not describe properly is passed over, so one bad node
     // neither stops the story nor leaves a gap in the column.
-    if (restorePending) {
-        return; // automatic play meets a chat that is being rebuilt
+    if (playback.restoring()) {
+        // Automatic play meets a chat that is being rebuilt: nothing may be added
+        // before the answer, or the rebuilt column would come after it.
+        return;
     }
     int count = script.nodeCount();
     while (nodeIndex < count - 1) {
@@ -75,12 +77,12 @@ void ChatScene::chatViewClicked() {
     if (touchMoves > TAP_MAX_MOVES || scrolled >= TAP_MAX_SCROLL) {
         return;
     }
-    if (restorePending) {
+    if (playback.restoring()) {
         // Which node comes next is known only once the rebuild is done.
-        tapAfterRestore = true;
+        playback.apply(PlaybackEvent::TapWhileRestoring);
         return;
     }
-    if (tapReady && !choicePanel && !autoPlaying) {
+    if (playback.acceptsTap()) {
         handleTap();
     }
 }
@@ -93,7 +95,8 @@ void ChatScene::holdTapsWhileRestoring() {
     auto standIn = engine::TouchListener::create();
     standIn->swallowTouches = true;
     standIn->onTouchBegan = [this](const engine::Touch& touch) {
-        if (!restorePending || !chatScrollView->worldBoundingBox().containsPoint(touch.location)) {
+        if (!playback.restoring() ||
+            !chatScrollView->worldBoundingBox().containsPoint(touch.location)) {
             return false;
         }
         chatViewTouched(engine::TouchPhase::Began);
@@ -111,17 +114,15 @@ void ChatScene::holdTapsWhileRestoring() {
 }
 
 void ChatScene::takeInputHeldForRestore() {
-    if (restorePending) {
+    if (playback.restoring()) {
         return;
     }
-    if (tapAfterRestore) {
-        tapAfterRestore = false;
-        if (tapReady && !choicePanel && !autoPlaying) {
-            handleTap();
-        }
+    bool tap = playback.tapHeld(), play = playback.playHeld();
+    playback.apply(PlaybackEvent::HeldInputTaken);
+    if (tap && playback.acceptsTap()) {
+        handleTap();
     }
-    if (playAfterRestore) {
-        playAfterRestore = false;
+    if (play) {
         toggleAutoPlay();
     }
 }
@@ -139,7 +140,7 @@ void ChatScene::handleTap() {
         shareTab->runAction(engine::moveBy(0.15, {shareTabOnLeft ? -300.f : 300.f, 0}));
         return;
     }
-    if (choicePanel) {
+    if (playback.choosing()) {
         return;
     }
     advance();
@@ -149,27 +150,27 @@ void ChatScene::handleTap() {
 }
 
 void ChatScene::delayTap(float seconds) {
-    scheduleOnce(DELAY_TAP_KEY, seconds, [this] { tapReady = true; });
-    tapReady = false;
+    scheduleOnce(DELAY_TAP_KEY, seconds, [this] { playback.apply(PlaybackEvent::WaitOver); });
+    playback.apply(PlaybackEvent::WaitStarted);
 }
 
 void ChatScene::toggleAutoPlay() {
-    if (choicePanel) {
+    if (playback.choosing()) {
         return;
     }
-    if (autoPlaying) {
+    if (autoPlaying()) {
         pauseAutoChat();
         return;
     }
-    if (restorePending) {
+    if (playback.restoring()) {
         // Play starts from the node the rebuild ends on; a second press takes it back.
-        playAfterRestore = !playAfterRestore;
+        playback.apply(PlaybackEvent::PlayWhileRestoring);
         return;
     }
     if (emojiPicker) {
         hideEmojis();
     }
-    autoPlaying = true;
+    playback.apply(PlaybackEvent::PlayStarted);
     autoPlayButton->loadTexture("pause.png", engine::ImageSource::Frame);
     advance();
     playAutoChat();
@@ -192,14 +193,14 @@ void ChatScene::autoChatStep() {
     advance();
     runAction(engine::sequence(engine::delay(AUTO_CONTINUE_DELAY), engine::callFunc([this] {
                                    // A choice or the ending may have stopped play meanwhile.
-                                   if (autoPlaying) {
+                                   if (autoPlaying()) {
                                        playAutoChat();
                                    }
                                })));
 }
 
 void ChatScene::pauseAutoChat() {
-    autoPlaying = false;
+    playback.apply(PlaybackEvent::PlayStopped);
     stopAllActions();
     unschedule(AUTO_CHAT_KEY);
     if (autoPlayButton && autoPlayButton->imageName() != "play.png") {
@@ -215,6 +216,7 @@ void ChatScene::showChoice(const std::string& textA, const std::string& fileA,
     }
     choicePanel->setPosition(400, choicePanelY);
     chatScrollView->innerContainer()->addChild(choicePanel);
+    playback.apply(PlaybackEvent::ChoiceShown);
     choicePanel->setCascadeOpacityEnabled(true);
     choicePanel->setOpacity(0);
     // Visible after 0.4 s, answerable (opacity 255) after 1.4 s.
@@ -255,6 +257,14 @@ void ChatScene::showChoice(const std::string& textA, const std::string& fileA,
     answerB->setTitleFontSize(CHOICE_FONT_SIZE * factor);
 }
 
+void ChatScene::removeChoicePanel() {
+    if (choicePanel) {
+        choicePanel->removeFromParent();
+        choicePanel = nullptr;
+    }
+    playback.apply(PlaybackEvent::ChoiceGone);
+}
+
 void ChatScene::continueStory(const std::string& file) {
     // Held: the prompt, and the button that called us, are removed below.
     engine::Ref<engine::Node> keep = choicePanel;
@@ -268,10 +278,7 @@ void ChatScene::continueStory(const std::string& file) {
         if (nodeIndex >= 0 && script.node(nodeIndex).kind == NodeKind::Choice) {
             --nodeIndex;
         }
-        if (choicePanel) {
-            choicePanel->removeFromParent();
-            choicePanel = nullptr;
-        }
+        removeChoicePanel();
         performEndingGame();
         return;
     }
@@ -279,10 +286,7 @@ void ChatScene::continueStory(const std::string& file) {
     nodeIndex = -1;
     script = std::move(branch);
     endsWithChoice = script.endsWithChoice();
-    if (choicePanel) {
-        choicePanel->removeFromParent();
-        choicePanel = nullptr;
-    }
+    removeChoicePanel();
     // The first node of the branch comes at once, without a tap.
     advance();
 }

@@ -62,11 +62,11 @@ void ChatScene::restoreChats() {
 
     // Answers for an earlier restore (two quick text-size switches) are dropped.
     int generation = ++restoreGeneration;
-    restorePending = true;
+    playback.apply(PlaybackEvent::RestoreStarted);
     engine::FileWorker::instance().exists(
         saveFilePath(), engine::weakCallback(this, [this, generation](bool exists) {
             if (generation == restoreGeneration) {
-                restorePending = false;
+                playback.apply(PlaybackEvent::RestoreAnswered);
                 savedFileChecked(exists);
                 takeInputHeldForRestore();
             }
@@ -87,7 +87,7 @@ void ChatScene::savedFileChecked(bool exists) {
     }
     chatScrollView->jumpToBottom();
     chatScrollView->runAction(engine::sequence(engine::delay(0.15), engine::show()));
-    if (shareStatus == 2 && !chatWidgets.empty()) {
+    if (shareStatus == SHARE_OFFERED && !chatWidgets.empty()) {
         showShareTab();
     }
     showEmojiLikes();
@@ -133,6 +133,7 @@ void ChatScene::clearColumn() {
     chatScrollView->innerContainer()->removeAllChildren();
     emojiPicker = nullptr;
     choicePanel = nullptr;
+    playback.apply(PlaybackEvent::ChoiceGone);
     chatScrollView->setInnerContainerSize({800, 0});
     chatWidgets.clear();
     columnHeight = 0;

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 void ChatScene::showShareTab() {
-    if (shareStatus == 1) {
+    if (shareStatus == SHARE_NOT_OFFERED) {
         // Unlike the stored progress, not halved for a file that ends in a choice.
         int percent = progressPercent(nodeIndex, script.nodeCount(), false);
         if (percent < store->getInt("shareStoryPer", 50)) {
@@ -21,12 +21,12 @@ void ChatScene::showShareTab() {
         if (script.nodeType(nodeIndex) != "text") {
             return;
         }
-        shareStatus = 2;
+        shareStatus = SHARE_OFFERED;
         store->setInt(storyId + "_share_status", shareStatus);
         shareNodeIndex = static_cast<int>(chatWidgets.size()) - 1;
         store->setInt(storyId + "_share_node_index", shareNodeIndex);
         game->scheduleUserDefaultFlush();
-    } else if (shareStatus != 2 || shareTab) {
+    } else if (shareStatus != SHARE_OFFERED || shareTab) {
         return;
     }
     attachShareTab();
