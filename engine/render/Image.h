@@ -4,6 +4,7 @@
 
 #include "engine/render/PixelAllocator.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,18 +15,22 @@ struct IntRect {
     int x = 0, y = 0, width = 0, height = 0;
 
     constexpr bool operator==(const IntRect&) const = default;
+    // For rectangles inside an image; intersection takes any.
     constexpr int right() const { return x + width; }
     constexpr int bottom() const { return y + height; }
     constexpr bool isEmpty() const { return width <= 0 || height <= 0; }
+    // In 64 bits: a rectangle read from a file (a sheet frame) may reach past
+    // INT_MAX, and cutting it down to an image is what makes it safe.
     constexpr IntRect intersection(const IntRect& o) const {
-        int x0 = x > o.x ? x : o.x;
-        int y0 = y > o.y ? y : o.y;
-        int x1 = right() < o.right() ? right() : o.right();
-        int y1 = bottom() < o.bottom() ? bottom() : o.bottom();
+        int64_t x0 = x > o.x ? x : o.x;
+        int64_t y0 = y > o.y ? y : o.y;
+        int64_t x1 = std::min(int64_t{x} + width, int64_t{o.x} + o.width);
+        int64_t y1 = std::min(int64_t{y} + height, int64_t{o.y} + o.height);
         if (x1 <= x0 || y1 <= y0) {
             return {};
         }
-        return {x0, y0, x1 - x0, y1 - y0};
+        return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                static_cast<int>(y1 - y0)};
     }
 };
 

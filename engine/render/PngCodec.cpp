@@ -23,8 +23,11 @@ namespace engine {
 
 namespace {
 
-// Pictures beyond this are not ours to show and would only exhaust memory.
+// Pictures beyond these are not ours to show and would only exhaust memory: a
+// header alone could otherwise have us reserve a gigabyte (16384 squared at 4
+// bytes) before the first row turns out to be missing.
 constexpr png_uint_32 MAX_SIDE = 16384;
+constexpr uint64_t MAX_PIXELS = uint64_t{64} << 20;
 
 // Chunks that make the simplified API convert what it reads.
 constexpr png_uint_32 CONVERTING_CHUNKS =
@@ -120,7 +123,8 @@ private:
 };
 
 bool fits(png_uint_32 width, png_uint_32 height) {
-    return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE;
+    return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE &&
+           uint64_t{width} * height <= MAX_PIXELS;
 }
 
 enum class PlainRead { Read, Refused, NotPlain };

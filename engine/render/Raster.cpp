@@ -103,6 +103,15 @@ bool nearInteger(float v) {
 // above float error at frame coordinates and far below anything visible.
 constexpr float EDGE_TOLERANCE = 1.f / 512;
 
+// A map whose determinant overflows or underflows has an inverse holding
+// infinities or NaN, whose conversions to pixel and source indexes would be
+// undefined: such a map draws nothing.
+bool finiteInverse(const AffineTransform& m, AffineTransform& inverse) {
+    inverse = m.inverted();
+    return std::isfinite(inverse.a) && std::isfinite(inverse.b) && std::isfinite(inverse.c) &&
+           std::isfinite(inverse.d) && std::isfinite(inverse.tx) && std::isfinite(inverse.ty);
+}
+
 void centreSpan(float lo, float hi, int& first, int& end) {
     // Clamped before the conversion: a node scaled without bound or placed at
     // a non-finite position must give an empty or frame-sized span, never an
@@ -190,6 +199,10 @@ void fillGradient(Image& target, const IntRect& clip, const AffineTransform& loc
         return;
     }
     const AffineTransform& m = localToPixel;
+    AffineTransform inv;
+    if (!finiteInverse(m, inv)) {
+        return;
+    }
     IntRect area = clip.intersection(target.bounds());
     bool solid = bottom == top;
     uint32_t solidColor = premultiply(bottom);
@@ -216,7 +229,6 @@ void fillGradient(Image& target, const IntRect& clip, const AffineTransform& loc
     centreSpan(px.minX(), px.maxX(), x0, x1);
     centreSpan(px.minY(), px.maxY(), y0, y1);
     IntRect r = IntRect{x0, y0, x1 - x0, y1 - y0}.intersection(area);
-    AffineTransform inv = m.inverted();
     for (int y = r.y; y < r.bottom(); ++y) {
         uint32_t* row = target.row(y);
         for (int x = r.x; x < r.right(); ++x) {
@@ -280,10 +292,10 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
     centreSpan(px.minX(), px.maxX(), x0, x1);
     centreSpan(px.minY(), px.maxY(), y0, y1);
     IntRect r = IntRect{x0, y0, x1 - x0, y1 - y0}.intersection(area);
-    if (r.isEmpty()) {
+    AffineTransform inv;
+    if (r.isEmpty() || !finiteInverse(m, inv)) {
         return;
     }
-    AffineTransform inv = m.inverted();
     if (axisAligned) {
         // A stretched patch of one colour (a bubble's middle) is a fill; worth
         // checking when the source is much smaller than what it covers.

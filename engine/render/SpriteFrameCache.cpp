@@ -38,6 +38,17 @@ std::optional<std::vector<float>> numbers(std::string_view text, size_t expected
     return out;
 }
 
+// Numbers an int holds once rounded; anything else cannot lie in a texture.
+bool fitsInt(const Rect& rect) {
+    constexpr float LIMIT = 2147483520.f; // the largest float below 2^31
+    for (float v : {rect.minX(), rect.minY(), rect.size.width, rect.size.height}) {
+        if (!(std::fabs(v) <= LIMIT)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string folderOf(std::string_view name) {
     size_t slash = name.rfind('/');
     return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash + 1));
@@ -84,6 +95,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(std::string_view plistName) {
             textureName = file->asString();
         }
     }
+    if (!textureName.empty() && textureName.front() == '/') {
+        // The picture is named relative to the sheet and found through the search
+        // paths; an absolute name would open a file outside the content.
+        return false;
+    }
     if (textureName.empty()) {
         // Sheets without metadata name their picture after themselves.
         textureName = std::string(plistName.substr(0, plistName.rfind('.'))) + ".png";
@@ -113,7 +129,7 @@ int SpriteFrameCache::addSpriteFrames(const Value& sheet, const Ref<Texture>& te
         }
         auto rect = frameText ? parseSheetRect(frameText->asString()) : std::nullopt;
         const Value* rotated = entry.find("rotated");
-        if (!rect || (rotated && rotated->asBool())) {
+        if (!rect || (rotated && rotated->asBool()) || !fitsInt(*rect)) {
             continue;
         }
         IntRect pixels{static_cast<int>(std::lround(rect->minX())),

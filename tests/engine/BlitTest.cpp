@@ -164,6 +164,49 @@ TEST(Blit, DegenerateTransformsStayInsideTheTarget) {
     }
 }
 
+TEST(Blit, TransformsWhoseInverseOverflowsDrawNothing) {
+    // Scales of 1e20 cover the target, but their determinant overflows, so the
+    // inverse is made of zeros, infinities and NaN.
+    const AffineTransform cases[] = {
+        {1e20f, 0, 0, 1e20f, -2e20f, -2e20f},
+        {1e20f, 1e19f, 0, 1e20f, -2e20f, -2e20f},
+        {1e20f, 0, 1e19f, -1e20f, -2e20f, 2e20f},
+    };
+    Image source = testSprite(8);
+    for (const AffineTransform& m : cases) {
+        Image target(16, 16, BACKGROUND);
+        raster::drawImage(target, target.bounds(), source, source.bounds(), m);
+        raster::drawImage(target, target.bounds(), source, source.bounds(), m, 0x80808080u);
+        raster::fillGradient(target, target.bounds(), m, Rect(0, 0, 4, 4), Color4B(255, 0, 0, 255),
+                             Color4B(0, 0, 255, 255));
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                ASSERT_EQ(target.pixel(x, y), BACKGROUND) << m.a << " " << m.b << " " << m.c;
+            }
+        }
+    }
+}
+
+TEST(Blit, RectanglesReachingPastIntMaxAreCutIn64Bits) {
+    constexpr int big = std::numeric_limits<int>::max();
+    // Constant evaluation refuses signed overflow, so these fail to compile where
+    // the edges are summed in int.
+    static_assert(IntRect{big - 5, 0, 10, 4}.intersection(IntRect{0, 0, 8, 8}).isEmpty());
+    static_assert(IntRect{big - 5, 0, 10, 4}.intersection(IntRect{big - 8, 0, 6, 4}) ==
+                  IntRect{big - 5, 0, 3, 4});
+    Image source = testSprite(8);
+    Image target(8, 8, BACKGROUND);
+    raster::drawImage(target, target.bounds(), source, IntRect{big - 5, 0, 10, 4},
+                      AffineTransform::translation(-(big - 5.f), 0));
+    raster::drawImage(target, target.bounds(), source, IntRect{2, big - 1, 4, 10},
+                      AffineTransform{2, 0, 0, 2, 0, 0});
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            ASSERT_EQ(target.pixel(x, y), BACKGROUND);
+        }
+    }
+}
+
 TEST(Blit, ClipKeepsEveryPixelOutsideIt) {
     Image source(20, 20, pixel::premultiply(Color4B(255, 0, 0, 255)));
     Image target(20, 20);

@@ -280,3 +280,33 @@ TEST(PngCodec, PicturesWiderOrTallerThanTheLimitAreRefused) {
         }
     }
 }
+
+namespace {
+
+// A whole, valid one-bit picture of that size, all black: a few hundred
+// kilobytes that decode to four bytes a pixel.
+std::vector<uint8_t> blackPng(png_uint_32 width, png_uint_32 height) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> out;
+    png_set_write_fn(png, &out, appendBytes, nullptr);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row((width + 7) / 8, 0);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+} // namespace
+
+TEST(PngCodec, PicturesOfMoreThan64MegapixelsAreRefusedThoughEachSideFits) {
+    EXPECT_TRUE(decodePng(blackPng(16384, 64)).has_value());
+    EXPECT_FALSE(decodePng(blackPng(16384, 4097)).has_value()); // 64 Mpx and a row
+    EXPECT_FALSE(decodePng(blackPng(16384, 16384)).has_value());
+}

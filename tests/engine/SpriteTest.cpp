@@ -93,7 +93,23 @@ TEST_F(SpriteTest, SheetRegistersItsFramesAndSkipsRotatedOrOutsideOnes) {
     EXPECT_EQ(cache.spriteFrameByName("green.png")->offset(), Vec2(1, 0));
     EXPECT_FALSE(cache.spriteFrameByName("turned.png"));
     EXPECT_FALSE(cache.spriteFrameByName("outside.png"));
+    EXPECT_FALSE(cache.spriteFrameByName("far.png"));  // its right edge is past INT_MAX
+    EXPECT_FALSE(cache.spriteFrameByName("huge.png")); // no int holds its width
     EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("missing.plist"));
+}
+
+TEST_F(SpriteTest, SheetPictureIsFoundOnlyThroughTheSearchPaths) {
+    // The picture exists at the absolute path, but a sheet may not reach out of
+    // the content with it.
+    std::string absolute = (dir_ / "sheet.png").string();
+    std::string text = *FileSystem::instance().readText("sheet.plist");
+    std::string named = "<string>sheet.png</string>";
+    text.replace(text.find(named), named.size(), "<string>" + absolute + "</string>");
+    fs::create_directories(dir_ / "inner");
+    ASSERT_TRUE(
+        FileSystem::instance().writeAtomically((dir_ / "inner/absolute.plist").string(), text));
+    EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("inner/absolute.plist"));
+    EXPECT_FALSE(SpriteFrameCache::instance().spriteFrameByName("red.png"));
 }
 
 TEST_F(SpriteTest, TextureCacheSharesOneTexturePerResolvedFile) {
