@@ -19,6 +19,14 @@ THEMES = {
     "summit_signal": dict(top=(60, 120, 200), bottom=(190, 225, 245), glow=(255, 255, 240), land=(52, 70, 110)),
     "the_last_show": dict(top=(60, 10, 40), bottom=(150, 30, 70), glow=(255, 230, 170), land=(30, 6, 22)),
 }
+# A story without a theme of its own: dusk over blue hills.
+DEFAULT_THEME = dict(top=(34, 40, 88), bottom=(120, 110, 170), glow=(255, 214, 150), land=(28, 30, 64))
+
+# The motifs draw_scene knows, for picture messages ("cover_" + id draws a cover).
+MOTIFS = {
+    "woods", "lantern", "gate", "city", "cafe", "earth", "hatch", "lighthouse", "boat",
+    "dragon", "castle", "bakery", "bread", "summit", "tent", "stage", "dusk",
+}
 
 
 def fill(ctx, color, a=1.0):
@@ -394,8 +402,34 @@ def seats(ctx, W, H, t):
             fill(ctx, mix(t["land"], (0, 0, 0), 0.2 * row))
 
 
-def draw_scene(ctx, W, H, story, motif):
-    t = THEMES[story]
+def dusk(ctx, W, H, t, seed):
+    stars(ctx, W, H, seed, 30)
+    glow_disc(ctx, W * 0.68, H * 0.3, 12, t["glow"])
+    hills(ctx, W, H, H * 0.72, 8, mix(t["land"], t["bottom"], 0.5), seed)
+    hills(ctx, W, H, H * 0.84, 10, t["land"], seed + 1)
+
+
+def caption(ctx, W, H, text):
+    """The story's title across the foot of a generated cover."""
+    ctx.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    size = 11.0
+    ctx.set_font_size(size)
+    width = ctx.text_extents(text).x_advance
+    if width > W * 0.86:
+        size *= W * 0.86 / width
+        ctx.set_font_size(size)
+        width = ctx.text_extents(text).x_advance
+    x, y = (W - width) / 2, H * 0.95
+    ctx.move_to(x + 0.5, y + 0.5)
+    ctx.set_source_rgba(0, 0, 0, 0.45)
+    ctx.show_text(text)
+    ctx.move_to(x, y)
+    ctx.set_source_rgba(1, 1, 1, 1)
+    ctx.show_text(text)
+
+
+def draw_scene(ctx, W, H, story, motif, title=None):
+    t = THEMES.get(story, DEFAULT_THEME)
     sky(ctx, W, H, t)
     seed = sum(map(ord, story + motif))
     if motif in ("woods", "lantern", "cover_lantern_path"):
@@ -465,6 +499,11 @@ def draw_scene(ctx, W, H, story, motif):
     elif motif in ("stage", "cover_the_last_show"):
         stage(ctx, W, H, t)
         seats(ctx, W, H, t)
+    elif motif == "dusk" or motif.startswith("cover_"):
+        # A story without art of its own: its theme's dusk, and on the cover its title.
+        dusk(ctx, W, H, t, seed)
+        if title:
+            caption(ctx, W, H, title)
     else:
         raise ValueError(f"no art for motif {motif!r}")
 
@@ -478,8 +517,9 @@ def vignette(ctx, W, H):
     ctx.fill()
 
 
-def picture(story, motif, w, h, radius=0.0):
-    """A w x h pixel picture; radius > 0 rounds its corners (covers, icons)."""
+def picture(story, motif, w, h, radius=0.0, title=None):
+    """A w x h pixel picture; radius > 0 rounds its corners (covers, icons); a
+    generated cover shows `title`."""
     surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
     ctx = cairo.Context(surface)
     s = w / 100.0
@@ -488,6 +528,6 @@ def picture(story, motif, w, h, radius=0.0):
     if radius:
         rounded_rect(ctx, 0, 0, W, H, radius)
         ctx.clip()
-    draw_scene(ctx, W, H, story, motif)
+    draw_scene(ctx, W, H, story, motif, title)
     vignette(ctx, W, H)
     return to_pil(surface)

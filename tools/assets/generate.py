@@ -2,9 +2,16 @@
 both resolutions, story scripts from tools/assets/stories, covers, icons,
 story pictures, the mask, emoji, fonts and sounds; then a contact sheet.
 
-Usage: generate.py [--only PART,...] [--contact PATH]
+Usage: generate.py [--only PART,...] [--contact PATH] [--stories DIR] [--content DIR]
 content/README.md is rewritten whenever the sheets and pictures are.
 Parts: sheets, pictures, stories, emoji, fonts, sounds.
+
+Stories: every DIR/*.story (tools/assets/stories by default) is compiled, in
+the order of their "order:" headers, then by id. A fault in a source stops the
+run with "FILE:LINE: what is wrong" and exit status 1 before anything is
+written; the stories are built in a temporary folder beside content/stories,
+checked there with velmora-storycheck when one is built, and moved into place
+only when all is well, so a failure leaves content/ exactly as it was.
 """
 
 import argparse
@@ -13,7 +20,9 @@ import gzip
 import json
 import os
 import shutil
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -34,11 +43,7 @@ ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 RESOLUTIONS = {"w800": 1, "w1600": 2}
 
-# The order stories appear in the catalogue; lantern_path opens first.
-STORY_ORDER = [
-    "lantern_path", "wrong_number", "orbit_nine", "glass_harbor",
-    "dragon_chat", "midnight_bakery", "summit_signal", "the_last_show",
-]
+STORIES = os.path.join(HERE, "stories")
 COVER_PX = (520, 576)  # shown at 0.65 x: 338 x 374 units on the card
 ICON_PX = (216, 216)  # shown at 0.5 x: 108 units in the list row
 PICTURE_PX = 480  # scaled to the mask's width anyway
@@ -76,34 +81,102 @@ def make_pictures(rendered):
     rendered.setdefault("shared", {})["mask.png"] = mask
 
 
-def make_stories(rendered):
+def read_stories(folder):
+    """Every story source of the folder, parsed, in catalogue order."""
+    stories = [storysrc.parse(p, art.MOTIFS) for p in sorted(glob.glob(os.path.join(folder, "*.story")))]
+    if not stories:
+        raise storysrc.SourceError(folder, 0, "no .story files")
+    # Stories with an order come first, by it; the rest after them, by id.
+    stories.sort(key=lambda s: (s.order is None, s.order if s.order is not None else 0, s.story_id))
+    return stories
+
+
+def find_storycheck():
+    """velmora-storycheck: $VELMORA_STORYCHECK, a build in the tree, or PATH."""
+    candidates = [os.environ.get("VELMORA_STORYCHECK", "")]
+    candidates += sorted(glob.glob(os.path.join(ROOT, "build*", "tools", "storycheck", "velmora-storycheck")))
+    candidates.append(shutil.which("velmora-storycheck") or "")
+    return next((c for c in candidates if c and os.access(c, os.X_OK)), None)
+
+
+def check_built(build_root, stories):
+    """Runs the checker on the built stories; its errors, located in the sources."""
+    checker = find_storycheck()
+    if not checker:
+        print("note: velmora-storycheck is not built; the stories were not checked", file=sys.stderr)
+        return []
+    result = subprocess.run([checker, "--json", "--content", build_root], capture_output=True, text=True)
+    if result.returncode not in (0, 1):
+        return [f"{checker}: {result.stderr.strip()}"]
+    by_id = {s.story_id: s for s in stories}
+    errors = []
+    for line in result.stdout.splitlines():
+        finding = json.loads(line)
+        if finding["severity"] != "error":
+            continue
+        parts = finding["file"].split("/")
+        story = by_id.get(parts[1]) if len(parts) >= 3 and parts[0] == "stories" else None
+        if story is not None:
+            where = f"{story.path}:{storysrc.source_line(story, '/'.join(parts[2:]), finding['node'])}"
+        elif parts == ["stories", "list.json"] and finding["node"] is not None:
+            story = stories[finding["node"]]
+            where = f"{story.path}:1"
+        else:
+            where = finding["file"]
+        errors.append(f"{where}: {finding['message']}")
+    return errors
+
+
+def make_stories(rendered, sources=STORIES):
+    stories = read_stories(sources)
     root = os.path.join(CONTENT, "stories")
-    listing = []
-    sources = {os.path.splitext(os.path.basename(p))[0]: p for p in glob.glob(os.path.join(HERE, "stories", "*.story"))}
-    missing = [s for s in STORY_ORDER if s not in sources]
-    if missing:
-        raise SystemExit(f"story sources missing: {missing}")
-    for story_id in STORY_ORDER:
-        story = storysrc.parse(sources[story_id])
-        out = os.path.join(root, story_id)
-        if os.path.isdir(out):
-            shutil.rmtree(out)
-        storysrc.write(story, out)
-        cover = art.picture(story_id, "cover_" + story_id,
-                            *COVER_PX, radius=5)
-        save(cover, os.path.join(out, "grid.png"))
-        icon = art.picture(story_id, "cover_" + story_id, *ICON_PX, radius=22)
-        save(icon, os.path.join(out, "icon.png"))
-        rendered.setdefault("shared", {})[f"{story_id}/grid.png"] = cover
-        rendered["shared"][f"{story_id}/icon.png"] = icon
-        for file, motif in story.pictures.items():
-            image = art.picture(story_id, motif, PICTURE_PX, PICTURE_PX)
-            save(image, os.path.join(out, file))
-            rendered["shared"][f"{story_id}/{file}"] = image
-        listing.append(storysrc.list_entry(story))
-    with open(os.path.join(root, "list.json"), "w", encoding="utf-8") as f:
-        json.dump(listing, f, ensure_ascii=False, indent=2)
-        f.write("\n")
+    os.makedirs(CONTENT, exist_ok=True)
+    build_root = tempfile.mkdtemp(prefix=".stories-build-", dir=CONTENT)
+    try:
+        # The checker finds fonts and emoji pictures beside the stories.
+        for shared in ("emoji_64", "fonts"):
+            if os.path.isdir(os.path.join(CONTENT, shared)):
+                os.symlink(os.path.join(CONTENT, shared), os.path.join(build_root, shared))
+        build = os.path.join(build_root, "stories")
+        shots = {}
+        for story in stories:
+            out = os.path.join(build, story.story_id)
+            storysrc.write(story, out)
+            cover = art.picture(story.story_id, "cover_" + story.story_id, *COVER_PX, radius=5,
+                                title=story.title)
+            save(cover, os.path.join(out, "grid.png"))
+            icon = art.picture(story.story_id, "cover_" + story.story_id, *ICON_PX, radius=22)
+            save(icon, os.path.join(out, "icon.png"))
+            shots[f"{story.story_id}/grid.png"] = cover
+            shots[f"{story.story_id}/icon.png"] = icon
+            for file, motif in story.pictures.items():
+                image = art.picture(story.story_id, motif, PICTURE_PX, PICTURE_PX)
+                save(image, os.path.join(out, file))
+                shots[f"{story.story_id}/{file}"] = image
+        with open(os.path.join(build, "list.json"), "w", encoding="utf-8") as f:
+            json.dump([storysrc.list_entry(s) for s in stories], f, ensure_ascii=False, indent=2)
+            f.write("\n")
+        errors = check_built(build_root, stories)
+        if errors:
+            raise StoryBuildError(errors)
+        # The swap: two renames on one file system, the old folder removed last.
+        old = None
+        if os.path.isdir(root):
+            old = tempfile.mkdtemp(prefix=".stories-old-", dir=CONTENT)
+            os.rename(root, os.path.join(old, "stories"))
+        os.rename(build, root)
+        if old:
+            shutil.rmtree(old)
+    finally:
+        shutil.rmtree(build_root, ignore_errors=True)
+    rendered.setdefault("shared", {}).update(shots)
+    rendered["story_order"] = [s.story_id for s in stories]
+
+
+class StoryBuildError(Exception):
+    def __init__(self, lines):
+        super().__init__("\n".join(lines))
+        self.lines = lines
 
 
 def make_emoji(rendered):
@@ -159,13 +232,36 @@ PARTS = {
 
 
 def main():
+    global CONTENT
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--only", default=",".join(PARTS))
     parser.add_argument("--contact", default=os.path.join(ROOT, "build-content", "contact-sheet.png"))
+    parser.add_argument("--stories", default=STORIES, help="folder of the .story sources")
+    parser.add_argument("--content", default=CONTENT, help="content folder to write")
     args = parser.parse_args()
+    CONTENT = os.path.abspath(args.content)
+    parts = args.only.split(",")
+    unknown = [p for p in parts if p not in PARTS]
+    if unknown:
+        parser.error(f"unknown part {', '.join(unknown)}; the parts are {', '.join(PARTS)}")
     rendered = {}
-    for part in args.only.split(","):
-        PARTS[part](rendered)
+    try:
+        # Story sources are read first: a fault in one stops the run before any
+        # part has written anything.
+        if "stories" in parts:
+            read_stories(args.stories)
+        for part in parts:
+            if part == "stories":
+                make_stories(rendered, args.stories)
+            else:
+                PARTS[part](rendered)
+    except storysrc.SourceError as error:
+        print(error, file=sys.stderr)
+        sys.exit(1)
+    except StoryBuildError as error:
+        print(error, file=sys.stderr)
+        sys.exit(1)
+    story_order = rendered.pop("story_order", None)
     if "w800" in rendered and all(n in rendered["w800"] for n in pictures.PICTURES):
         with open(os.path.join(CONTENT, "stories", "list.json"), encoding="utf-8") as f:
             listing = json.load(f)
@@ -173,8 +269,9 @@ def main():
                      (COVER_PX, ICON_PX, PICTURE_PX, pictures.MASK_PX))
     if args.contact and rendered:
         if all(k in rendered for k in ("w800", "shared")):
+            order = story_order or [s.story_id for s in read_stories(args.stories)]
             rendered["mock-ups (w800 frames, half size)"] = mockups.all_mockups(
-                rendered["w800"], rendered["shared"], STORY_ORDER, rendered["w800"])
+                rendered["w800"], rendered["shared"], order, rendered["w800"])
         contact_sheet(rendered, args.contact)
         print(f"contact sheet: {args.contact}")
 

@@ -1,6 +1,7 @@
 title: Dragon in the Group Chat
 author: Bea Thornquist
 tags: Fantasy, Comedy
+order: 5
 cast: Pip=1, Ember=5, Gran=2, Tomas=4
 picture: dragon.png dragon
 picture: castle.png castle

@@ -1,6 +1,7 @@
 title: The Glass Harbor
 author: Ronan Vale
 tags: Mystery, Thriller
+order: 4
 cast: Nell=1, Finch=4, Abel=0, Iris=5
 picture: lighthouse.png lighthouse
 picture: boat.png boat

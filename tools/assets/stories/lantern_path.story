@@ -1,6 +1,7 @@
 title: The Lantern Path
 author: Ines Calloway
 tags: Horror, Mystery
+order: 1
 cast: Mara=1, Jonah=3, Unknown=0, Mom=4
 picture: woods.png woods
 picture: lantern.png lantern

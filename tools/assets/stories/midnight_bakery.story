@@ -1,6 +1,7 @@
 title: The Midnight Bakery
 author: Luca Ferrante
 tags: Friendship, Drama
+order: 6
 cast: June=1, Oscar=3, Alba=2
 picture: bakery.png bakery
 picture: bread.png bread

@@ -1,6 +1,7 @@
 title: Orbit Nine
 author: Adaeze Okafor
 tags: Sci-Fi, Thriller
+order: 3
 cast: Lena=1, HALO=3, Ground=4, Signal=0, Rafe=5
 picture: earth.png earth
 picture: hatch.png hatch

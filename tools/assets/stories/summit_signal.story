@@ -1,6 +1,7 @@
 title: Summit Signal
 author: Kit Anand
 tags: Adventure, Thriller
+order: 7
 cast: Zoe=1, Marco=4, Ash=3
 picture: summit.png summit
 picture: tent.png tent

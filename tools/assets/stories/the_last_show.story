@@ -1,6 +1,7 @@
 title: The Last Show
 author: Margot Seyd
 tags: Drama, Romance
+order: 8
 cast: Ellie=1, Noah=3, Vee=5, Mom=4
 picture: stage.png stage
 

@@ -1,6 +1,7 @@
 title: Wrong Number, Right Person
 author: Theo Marsh
 tags: Romance, Comedy
+order: 2
 cast: Priya=1, Sam=2, Dev=4
 picture: city.png city
 picture: cafe.png cafe

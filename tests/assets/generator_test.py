@@ -1,0 +1,171 @@
+"""The asset generator's story part, run on copies of the story sources and of
+content/: a new .story is found, listed and read to its end by the app; a broken
+one stops the run at its line and leaves the content folder as it was."""
+
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.environ.get("VELMORA_ROOT", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")))
+GENERATE = os.path.join(ROOT, "tools", "assets", "generate")
+CONTENT = os.path.join(ROOT, "content")
+
+NEW_STORY = """\
+title: A New Tale
+author: Test Author
+tags: Drama
+cast: Me=1, Kit=2
+
+== story.json
+@ Monday
+Me: hi {smile}
+Kit: hello
+? Stay -> stay.json | Go -> go.json
+
+== stay.json
+Kit: you stayed
+
+== go.json
+[100] Kit: you went
+Me: bye
+"""
+
+
+def tree_digest(folder):
+    digest = hashlib.sha256()
+    for base, dirs, files in sorted(os.walk(folder)):
+        dirs.sort()
+        for name in sorted(dirs + files):
+            path = os.path.join(base, name)
+            digest.update(os.path.relpath(path, folder).encode())
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as f:
+                    digest.update(f.read())
+    return digest.hexdigest()
+
+
+class Generator(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # One generated copy serves every test: rendering the covers takes seconds.
+        cls.work = tempfile.mkdtemp(prefix="velmora-generator-")
+        cls.sources = os.path.join(cls.work, "sources")
+        cls.content = os.path.join(cls.work, "content")
+        # Two packaged sources beside the new one keep the run short.
+        os.makedirs(cls.sources)
+        for packaged in ("lantern_path", "summit_signal"):
+            shutil.copy(os.path.join(ROOT, "tools", "assets", "stories", packaged + ".story"), cls.sources)
+        os.makedirs(cls.content)
+        for shared in ("fonts", "emoji_64"):
+            os.symlink(os.path.join(CONTENT, shared), os.path.join(cls.content, shared))
+        with open(os.path.join(cls.sources, "new_tale.story"), "w", encoding="utf-8") as f:
+            f.write(NEW_STORY)
+        cls.first = cls.generate()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    @classmethod
+    def generate(cls):
+        return subprocess.run([GENERATE, "--only", "stories", "--contact", "", "--stories", cls.sources,
+                               "--content", cls.content], capture_output=True, text=True)
+
+    def test_a_new_story_is_listed_after_the_ordered_ones_and_reads_to_its_end(self):
+        self.assertEqual(self.first.returncode, 0, self.first.stderr)
+        with open(os.path.join(self.content, "stories", "list.json"), encoding="utf-8") as f:
+            listing = json.load(f)
+        ids = [entry["namespace"] for entry in listing]
+        self.assertEqual(ids, ["lantern_path", "summit_signal", "new_tale"])
+        for picture in ("grid.png", "icon.png"):
+            self.assertTrue(os.path.isfile(os.path.join(self.content, "stories", "new_tale", picture)))
+        with open(os.path.join(self.content, "stories", "new_tale", "go.json"), encoding="utf-8") as f:
+            self.assertEqual([n["lineValue"] for n in json.load(f)], ["100", "101"])
+        self.assertEqual(self.read_to_the_end("Go"), ["Monday", "hi W", "hello", "you went", "bye", "THE END"])
+
+    def read_to_the_end(self, answer):
+        """Opens the new story in the headless app over the packaged content, taps
+        through it answering `answer`, and returns the texts of the chat."""
+        data = os.path.join(self.work, "data-" + answer)
+        app = subprocess.Popen([os.environ["VELMORA_BINARY"], "--headless", "--content", self.content,
+                                "--content", CONTENT, "--data", data, "--story", "new_tale", "--script", "-"],
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+        def send(line):
+            app.stdin.write(line + "\n")
+            app.stdin.flush()
+
+        def dump():
+            send("dump")
+            return json.loads(app.stdout.readline())["root"]
+
+        def texts(node, found):
+            if node.get("visible", True):
+                if "text" in node and node.get("class") == "EmojiLabel":
+                    found.append(node["text"])
+                for child in node.get("children", []):
+                    texts(child, found)
+            return found
+
+        def find(node, text):
+            if node.get("text") == text:
+                return node
+            for child in node.get("children", []):
+                hit = find(child, text)
+                if hit:
+                    return hit
+            return None
+
+        try:
+            send("set bool play-tut-shown true")
+            send("wait 6")
+            for _ in range(12):
+                scene = dump()
+                shown = texts(scene, [])
+                if "THE END" in shown:
+                    return [t for t in shown if t != "W"]
+                button = find(scene, answer)
+                if button:
+                    send(f"tap {button['x'] + button['w'] / 2} {button['y'] + button['h'] / 2}")
+                else:
+                    send("tap 400 700")
+                send("wait 2")
+            self.fail(f"no end after twelve taps: {texts(dump(), [])}")
+        finally:
+            send("quit")
+            app.communicate(timeout=30)
+
+    def test_a_broken_source_stops_at_its_line_and_changes_nothing(self):
+        self.assertEqual(self.first.returncode, 0, self.first.stderr)
+        before = tree_digest(self.content)
+        path = os.path.join(self.sources, "new_tale.story")
+        cases = [
+            # Found by the generator while reading the source.
+            ("Kit: hello", "Bob: hello", 9, "unknown speaker 'Bob'"),
+            ("? Stay -> stay.json", "? Stay -> stray.json", 10, "branch file 'stray.json'"),
+            ("Me: bye", "[100] Me: bye", 17, "line value 100 is already used at line 16"),
+            # Found by velmora-storycheck on the built files, located in the source.
+            ("Me: bye", "Me: bye {nosuchemoji}", 17, 'emoji "nosuchemoji" has no picture'),
+        ]
+        try:
+            for old, new, line, why in cases:
+                with self.subTest(new):
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write(NEW_STORY.replace(old, new, 1))
+                    run = self.generate()
+                    self.assertEqual(run.returncode, 1, run.stderr)
+                    self.assertIn(f"{path}:{line}: {why}", run.stderr)
+                    self.assertEqual(tree_digest(self.content), before)
+                    self.assertEqual(sorted(os.listdir(self.content)), ["emoji_64", "fonts", "stories"])
+        finally:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(NEW_STORY)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])
