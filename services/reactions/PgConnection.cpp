@@ -59,7 +59,13 @@ bool PgConnection::usable() const {
 
 std::string PgConnection::error() const {
     std::string text = conn_ ? PQerrorMessage(conn_) : "no connection";
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+    // One line: libpq's messages run over several, and they end up in JSON and logs.
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            c = ' ';
+        }
+    }
+    while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }
     return text;

@@ -53,6 +53,19 @@ void describe(CLI::App& app, ServiceOptions& options, std::string& listen, Secon
         ->check([](const std::string& value) {
             return value.empty() ? std::string("must not be empty") : std::string();
         });
+    auto* store =
+        app.add_option("--store", options.store,
+                       "PostgreSQL instead of SQLite: a libpq connection string or "
+                       "postgresql:// URI; any number of instances may share the database")
+            ->type_name("CONNINFO")
+            ->check([](const std::string& value) {
+                bool uri =
+                    value.rfind("postgresql://", 0) == 0 || value.rfind("postgres://", 0) == 0;
+                return uri || value.find('=') != std::string::npos
+                           ? std::string()
+                           : std::string("expected a postgresql:// URI or key=value pairs");
+            });
+    store->excludes(app.get_option("--db"));
     app.add_option("--content", options.contentDirs,
                    "content folder whose stories and line values alone take votes; repeat "
                    "for several, searched in order (default: any story, within the caps)")

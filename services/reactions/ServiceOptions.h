@@ -17,6 +17,8 @@ struct ServiceOptions {
     int port = 8088;
     // Empty means defaultDatabasePath().
     std::string database;
+    // A PostgreSQL connection string (--store); empty means SQLite.
+    std::string store;
     std::size_t maxBatch = 1024;
     std::size_t maxCacheBytes = 64u << 20;
     // Searched in order, as the app searches its content folders.

@@ -1,7 +1,7 @@
 // velmora-reactions: opens the store, reads the content folders, serves until SIGINT
 // or SIGTERM, then lets the store commit what is queued before it exits.
 #include "services/reactions/ContentLines.h"
-#include "services/reactions/CountStore.h"
+#include "services/reactions/OpenStore.h"
 #include "services/reactions/ReactionServer.h"
 #include "services/reactions/ServiceOptions.h"
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
-    if (options.database.empty()) {
+    if (options.database.empty() && options.store.empty()) {
         options.database = defaultDatabasePath();
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(options.database).parent_path(),
@@ -68,21 +68,21 @@ int main(int argc, char** argv) {
         admission = std::make_unique<VoteAdmission>(options.caps);
     }
 
-    CountStore::Options storeOptions;
-    storeOptions.path = options.database;
-    storeOptions.maxBatch = options.maxBatch;
-    storeOptions.maxCachedBytes = options.maxCacheBytes;
-    auto opened = CountStore::open(storeOptions);
+    StoreChoice choice;
+    choice.postgres = options.store;
+    choice.sqlitePath = options.database;
+    choice.maxBatch = options.maxBatch;
+    choice.maxCacheBytes = options.maxCacheBytes;
+    auto opened = openStore(choice);
     if (auto* error = std::get_if<std::string>(&opened)) {
         std::fprintf(stderr, "velmora-reactions: %s\n", error->c_str());
         return 1;
     }
-    auto store = std::move(std::get<std::unique_ptr<CountStore>>(opened));
+    auto store = std::move(std::get<std::unique_ptr<VoteStore>>(opened));
     if (!admission->fromContent() &&
         !store->forEachLine(
             [&](const std::string& story, std::int32_t line) { admission->seed(story, line); })) {
-        std::fprintf(stderr, "velmora-reactions: cannot read the stored lines of %s\n",
-                     options.database.c_str());
+        std::fprintf(stderr, "velmora-reactions: cannot read the stored lines\n");
         return 1;
     }
     ReactionServer server(*store, *admission, options.limits);
