@@ -8,7 +8,6 @@
 #include "engine/base/Log.h"
 #include "engine/frontends/HeadlessFrontend.h"
 #include "engine/frontends/SdlFrontend.h"
-#include "engine/platform/HttpClient.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -198,10 +197,5 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE_OTHER;
     }
     engine::logLine("main", "velmora starting");
-    int code = options.headless ? runHeadless(options, commands) : runWindow(options);
-    // curl and its TLS library are loaded on the first request, so their exit
-    // handlers run before the client's own destructor: a request still running
-    // (or curl still starting up) would have TLS torn down under it.
-    engine::HttpClient::instance().shutdown();
-    return code;
+    return options.headless ? runHeadless(options, commands) : runWindow(options);
 }

@@ -1,11 +1,13 @@
 // The splash screen's figures: its preloading step for the packaged stories and
 // for a list of 200, and start-up to the splash's first drawn frame (launch and
-// draw in process, plus the process's own start). Run on one core: taskset -c 0
-// build/bench/splash_bench
+// draw in process, plus the process's own start). Start-up on one core, the
+// preloading (which decodes on worker threads) on five:
+// taskset -c 0-4 build/bench/splash_bench --benchmark_filter=Preload
 #include "bench/ScratchFolder.h"
 #include "engine/frontends/HeadlessFrontend.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -59,11 +61,15 @@ void stage(const std::vector<std::string>& searchPaths) {
     VelGame::getInstance()->init(0, 4, 1.0f, false);
 }
 
-// Everything the step loads is dropped before each run, so every run decodes it all.
+// Everything the step loads is dropped before each run, so every run decodes it
+// all. A run lasts until every picture is in the cache and the sheets are
+// registered; "mainMs" is the preload call alone, the main thread's share (the
+// decoding runs on the picture decoder's workers: give the run several cores).
 void preloadingStep(benchmark::State& state, const std::vector<std::string>& searchPaths) {
     stage(searchPaths);
     auto splash = engine::makeRef<SplashScene>();
     splash->init();
+    double mainSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         engine::TextureCache::instance().removeAll();
@@ -72,9 +78,15 @@ void preloadingStep(benchmark::State& state, const std::vector<std::string>& sea
         game->tagNames.clear();
         game->tagColors.clear();
         state.ResumeTiming();
+        auto begin = std::chrono::steady_clock::now();
         splash->preload();
+        mainSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        engine::TextureCache::instance().finishPreloads();
     }
     state.counters["textures"] = static_cast<double>(engine::TextureCache::instance().size());
+    state.counters["mainMs"] = 1000 * mainSeconds / static_cast<double>(state.iterations());
+    state.counters["workers"] = engine::PictureDecoder::instance().workerCount();
 }
 
 void BM_SplashPreloadPackaged(benchmark::State& state) {

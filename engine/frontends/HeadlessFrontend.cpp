@@ -6,6 +6,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 
@@ -36,6 +37,9 @@ int HeadlessFrontend::stepFrames(int count) {
     int stepped = 0;
     while (stepped < count && !hasEnded()) {
         FileWorker::instance().drain();
+        // Pictures preloaded on workers are in the cache by the next frame, so
+        // a run on the virtual clock does not depend on the workers' speed.
+        TextureCache::instance().finishPreloads();
         director.stepFrame(FRAME_SECONDS);
         ++stepped;
         if (director.hasEnded()) {

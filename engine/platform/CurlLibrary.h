@@ -1,5 +1,5 @@
-// libcurl, opened with dlopen the first time the HTTP worker sends a request,
-// and its one-time global set-up done there. With its TLS, Kerberos and LDAP
+// libcurl, opened with dlopen (and its one-time global set-up run) when the
+// first request is posted. With its TLS, Kerberos and LDAP
 // dependencies it was a large share of a process start that sent nothing.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "engine/platform/EffectsLog.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 namespace engine {
@@ -62,9 +63,26 @@ HttpClient::~HttpClient() {
     shutdown();
 }
 
+// Loads curl and runs its global set-up on the calling (main) thread, once,
+// before the worker exists. That set-up registers its TLS library's exit
+// handlers, which run before those registered earlier (this client's
+// destructor among them); a handler registered right after them stops the
+// worker first, so no request or set-up is ever running when TLS is torn down.
+void HttpClient::prepareCurl() {
+    static const bool prepared = [] {
+        if (!openCurl()) {
+            return false;
+        }
+        std::atexit([] { HttpClient::instance().shutdown(); });
+        return true;
+    }();
+    (void)prepared;
+}
+
 void HttpClient::post(HttpRequest request, Completion done) {
     logRequest(request);
     Job job{std::move(request), std::move(done)};
+    prepareCurl();
     {
         std::lock_guard lock(mutex_);
         if (!stopped_ && !stopping_) {
@@ -147,7 +165,7 @@ void HttpClient::run() {
 
 HttpResponse HttpClient::send(const HttpRequest& request) {
     HttpResponse response;
-    // Only the worker sends, so the library's global set-up runs on it alone.
+    // Opened by post() before the worker started; null when it cannot be.
     const CurlLibrary* library = openCurl();
     if (!library) {
         return response;

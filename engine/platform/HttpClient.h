@@ -69,6 +69,7 @@ private:
         Completion done;
     };
 
+    static void prepareCurl();
     void run();
     HttpResponse send(const HttpRequest& request);
     void complete(Job job, HttpResponse response);

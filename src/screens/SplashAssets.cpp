@@ -16,12 +16,13 @@ bool ensureSheet(std::string_view plist) {
 
 void preloadPictures() {
     auto& textures = engine::TextureCache::instance();
-    for (const StoryInfo& story : readStoryList()) {
-        textures.addImage("stories/" + story.id + "/grid.png");
-        textures.addImage("stories/" + story.id + "/icon.png");
-    }
+    // The sheets' pictures first: registering the sheets waits for them.
     for (std::string_view picture : PICTURES) {
-        textures.addImage(picture);
+        textures.preloadImage(picture);
+    }
+    for (const StoryInfo& story : readStoryList()) {
+        textures.preloadImage("stories/" + story.id + "/grid.png");
+        textures.preloadImage("stories/" + story.id + "/icon.png");
     }
 }
 

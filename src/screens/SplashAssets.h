@@ -23,7 +23,8 @@ inline constexpr std::array<std::string_view, 9> SOUNDS = {
 // Registers the sheet's frames unless they already are; false when it cannot be read.
 bool ensureSheet(std::string_view plist);
 
-// The covers and icons of every listed story, then the shared pictures.
+// The shared pictures, then the covers and icons of every listed story, decoded
+// on the texture cache's workers; they reach the cache over the next frames.
 void preloadPictures();
 // Hands every sound to the audio engine's preloading, without waiting.
 void preloadSounds();

@@ -4,6 +4,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "src/catalogue/StoryCatalogScene.h"
@@ -85,7 +86,8 @@ void SplashScene::preload() {
     if (game->tagColors.empty()) {
         game->populateTags();
     }
-    SplashAssets::registerSheets();
+    // Once the pictures are in, so that the main thread never waits for a decode.
+    engine::TextureCache::instance().whenPreloaded([] { SplashAssets::registerSheets(); });
     scheduleOnce(START2_KEY, WAIT_TIME, [this] { handleLoaded(); });
 }
 

@@ -6,6 +6,7 @@
 #include "engine/platform/EffectsLog.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "src/core/VelGame.h"
 
@@ -48,6 +49,8 @@ protected:
     void advance(double seconds) {
         int frames = static_cast<int>(std::lround(seconds * 60));
         for (int i = 0; i < frames; ++i) {
+            // As the headless driver does: preloaded pictures are in by the next frame.
+            engine::TextureCache::instance().finishPreloads();
             engine::Director::instance().stepFrame(1.0 / 60);
         }
     }

@@ -111,7 +111,10 @@ protected:
         return scene && !scene->children().empty() ? scene->children().front().get() : nullptr;
     }
 
-    void frame() { engine::Director::instance().stepFrame(1.0 / 60); }
+    void frame() {
+        engine::TextureCache::instance().finishPreloads();
+        engine::Director::instance().stepFrame(1.0 / 60);
+    }
     engine::EventDispatcher& events() { return engine::Director::instance().eventDispatcher(); }
     void tap(engine::Vec2 at) { tap(at, at); }
     void tap(engine::Vec2 down, engine::Vec2 up) {

@@ -1,6 +1,7 @@
 // Sheets, sprites and the nodes that draw pictures: frame parsing, content
 // sizes, trimmed frames, flips, render targets and culling.
 #include "engine/scene/Sprite.h"
+#include "engine/base/MainQueue.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/render/Pixel.h"
 #include "engine/render/PngCodec.h"
@@ -120,6 +121,56 @@ TEST_F(SpriteTest, TextureCacheSharesOneTexturePerResolvedFile) {
     EXPECT_FALSE(TextureCache::instance().addImage("nothing.png"));
     EXPECT_EQ(a->image().pixel(0, 0), RED) << "the PNG round trip keeps the pixels";
     EXPECT_EQ(a->image().pixel(0, 7), BLUE);
+}
+
+// Arrivals from the decoding workers come through the main queue.
+void waitForArrivals(std::size_t inFlight) {
+    while (TextureCache::instance().preloadsInFlight() > inFlight) {
+        MainQueue::instance().waitForWork(1);
+        MainQueue::instance().drain();
+    }
+}
+
+TEST_F(SpriteTest, PreloadedPicturesArriveFromWorkersAndAreSharedWithLoads) {
+    TextureCache& cache = TextureCache::instance();
+    int told = 0;
+    cache.preloadImage("halves.png");
+    cache.preloadImage("sheet.png");
+    cache.preloadImage((dir_ / "halves.png").string());
+    cache.preloadImage("nothing.png");
+    EXPECT_EQ(cache.preloadsInFlight(), 2u) << "one per file; a missing one is left to addImage";
+    cache.whenPreloaded([&] { ++told; });
+
+    // A load of a picture in flight takes that decode, finished or not.
+    Ref<Texture> halves = cache.addImage("halves.png");
+    ASSERT_TRUE(halves);
+    EXPECT_EQ(halves->image().pixel(0, 7), BLUE);
+    EXPECT_EQ(told, 0);
+    waitForArrivals(0);
+    EXPECT_EQ(told, 1) << "told once the last one is in";
+    EXPECT_EQ(cache.addImage("halves.png").get(), halves.get());
+    Ref<Texture> sheet = cache.textureForPath(FileSystem::instance().fullPath("sheet.png"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->image().pixel(5, 0), GREEN);
+    cache.whenPreloaded([&] { ++told; });
+    EXPECT_EQ(told, 2) << "nothing in flight: at once";
+}
+
+TEST_F(SpriteTest, PreloadsDroppedWithTheCacheStayDropped) {
+    TextureCache& cache = TextureCache::instance();
+    int told = 0;
+    cache.preloadImage("halves.png");
+    cache.whenPreloaded([&] { ++told; });
+    cache.removeAll();
+    EXPECT_EQ(cache.preloadsInFlight(), 0u);
+    // The dropped decode still arrives; a new preload of another file shows when.
+    cache.preloadImage("sheet.png");
+    cache.finishPreloads();
+    MainQueue::instance().waitForWork(1);
+    MainQueue::instance().drain();
+    EXPECT_TRUE(cache.textureForPath(FileSystem::instance().fullPath("sheet.png")));
+    EXPECT_FALSE(cache.textureForPath(FileSystem::instance().fullPath("halves.png")));
+    EXPECT_EQ(told, 0);
 }
 
 TEST_F(SpriteTest, ContentSizeIsPixelsOverTheContentScale) {
