@@ -37,6 +37,20 @@ std::pair<std::string_view, std::string_view> splitWord(std::string_view text) {
     return {text.substr(0, end), trim(text.substr(end))};
 }
 
+// What follows `word` (a view into `line`) as written: only the one space or
+// tab that separates them and the line's own ending are dropped.
+std::string_view restAsWritten(std::string_view line, std::string_view word) {
+    std::string_view rest =
+        line.substr(static_cast<std::size_t>(word.data() - line.data()) + word.size());
+    if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) {
+        rest.remove_prefix(1);
+    }
+    if (!rest.empty() && rest.back() == '\r') {
+        rest.remove_suffix(1);
+    }
+    return rest;
+}
+
 std::vector<std::string_view> words(std::string_view text) {
     std::vector<std::string_view> out;
     for (auto [word, rest] = splitWord(text); !word.empty();
@@ -116,6 +130,10 @@ ParsedLine parseScriptLine(std::string_view text, int line) {
         }
         command.kind = found->second;
         command.text = std::string(hostRest);
+        if (command.kind == Kind::HostDeepLink || command.kind == Kind::HostAction) {
+            // A link or an action text is handed over exactly, edge spaces included.
+            command.text = std::string(restAsWritten(text, what));
+        }
         switch (command.kind) {
         case Kind::HostConsent:
             if (!words(hostRest).empty()) {
@@ -132,7 +150,7 @@ ParsedLine parseScriptLine(std::string_view text, int line) {
             break;
         }
         default:
-            if (command.text.empty()) {
+            if (hostRest.empty()) {
                 return error("host " + std::string(what) + " needs its text");
             }
         }

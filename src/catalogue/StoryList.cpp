@@ -17,39 +17,62 @@ std::string stringOf(const rapidjson::Value* value) {
                                       : std::string();
 }
 
+std::vector<std::string> tagsOf(const rapidjson::Value& entry) {
+    std::vector<std::string> out;
+    if (const rapidjson::Value* tags = findMember(entry, "tags"); tags && tags->IsArray()) {
+        for (const rapidjson::Value& tag : tags->GetArray()) {
+            if (tag.IsString()) {
+                out.emplace_back(tag.GetString(), tag.GetStringLength());
+            }
+        }
+    }
+    return out;
+}
+
+// Calls `visit` with every story object of the list, in document order.
+template <class Visit> void forEachEntry(std::string_view json, Visit visit) {
+    rapidjson::Document doc;
+    if (!parseJsonGuarded(doc, json) || !doc.IsArray()) {
+        return;
+    }
+    for (const rapidjson::Value& entry : doc.GetArray()) {
+        if (entry.IsObject()) {
+            visit(entry);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<StoryInfo> parseStoryList(std::string_view json) {
     std::vector<StoryInfo> stories;
-    rapidjson::Document doc;
-    if (!parseJsonGuarded(doc, json) || !doc.IsArray()) {
-        return stories;
-    }
-    for (const rapidjson::Value& entry : doc.GetArray()) {
-        if (!entry.IsObject()) {
-            continue;
-        }
+    forEachEntry(json, [&](const rapidjson::Value& entry) {
         const rapidjson::Value* ns = findMember(entry, "namespace");
         if (!ns || !ns->IsString()) {
-            continue;
+            return;
         }
         StoryInfo info;
         info.id = stringOf(ns);
         if (!isSafeStoryId(info.id)) {
-            continue;
+            return;
         }
         info.title = stringOf(findMember(entry, "title"));
         info.author = stringOf(findMember(entry, "author"));
-        if (const rapidjson::Value* tags = findMember(entry, "tags"); tags && tags->IsArray()) {
-            for (const rapidjson::Value& tag : tags->GetArray()) {
-                if (tag.IsString()) {
-                    info.tags.emplace_back(tag.GetString(), tag.GetStringLength());
-                }
-            }
-        }
+        info.tags = tagsOf(entry);
         stories.push_back(std::move(info));
-    }
+    });
     return stories;
+}
+
+std::vector<std::vector<std::string>> parseStoryListTags(std::string_view json) {
+    std::vector<std::vector<std::string>> tags;
+    forEachEntry(json, [&](const rapidjson::Value& entry) { tags.push_back(tagsOf(entry)); });
+    return tags;
+}
+
+std::vector<std::vector<std::string>> readStoryListTags() {
+    auto text = engine::FileSystem::instance().readText(std::string(STORY_LIST_PATH));
+    return text ? parseStoryListTags(*text) : std::vector<std::vector<std::string>>();
 }
 
 std::vector<StoryInfo> readStoryList() {

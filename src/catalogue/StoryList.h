@@ -20,3 +20,9 @@ inline constexpr std::string_view STORY_LIST_PATH = "stories/list.json";
 // a missing "title" or "author" is empty text.
 std::vector<StoryInfo> parseStoryList(std::string_view json);
 std::vector<StoryInfo> readStoryList();
+
+// The "tags" of every story object of the list in document order, those whose
+// story is skipped included: tag colours are handed out over the whole
+// document, so a refused story must not move every later tag to another colour.
+std::vector<std::vector<std::string>> parseStoryListTags(std::string_view json);
+std::vector<std::vector<std::string>> readStoryListTags();

@@ -39,3 +39,6 @@ using TagColorMap = std::map<std::string, engine::Color3B>;
 // palette starts over, so an index never reads beyond it.
 void populateTagIndex(const std::vector<StoryInfo>& stories, std::vector<std::string>& tagNames,
                       TagColorMap& tagColors);
+// The same from the tags of each story in order (readStoryListTags).
+void populateTagIndex(const std::vector<std::vector<std::string>>& tagsPerStory,
+                      std::vector<std::string>& tagNames, TagColorMap& tagColors);

@@ -112,5 +112,5 @@ void VelGame::updateTap(int delta) {
 }
 
 void VelGame::populateTags() {
-    populateTagIndex(readStoryList(), tagNames, tagColors);
+    populateTagIndex(readStoryListTags(), tagNames, tagColors);
 }

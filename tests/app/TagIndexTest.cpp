@@ -63,3 +63,19 @@ TEST(TagIndex, PastTheSixteenthTagThePaletteStartsOver) {
     EXPECT_EQ(index.colors.at("t117"), TAG_COLORS[1]);
     EXPECT_EQ(index.colors.size(), 19u);
 }
+
+TEST(TagIndex, RefusedStoriesKeepTheirTagsSoLaterTagsKeepTheirColours) {
+    // The second story's id climbs out of the story folder: it is not listed,
+    // but its tags still come in document order.
+    const char* list = R"([
+        {"namespace": "one", "tags": ["Drama"]},
+        {"namespace": "../two", "tags": ["Hidden", "Drama"]},
+        {"namespace": 7, "tags": ["Numbered"]},
+        {"namespace": "three", "tags": ["Horror"]}
+    ])";
+    ASSERT_EQ(parseStoryList(list).size(), 2u);
+    Index index;
+    populateTagIndex(parseStoryListTags(list), index.names, index.colors);
+    EXPECT_EQ(index.names, (std::vector<std::string>{"Drama", "Hidden", "Numbered", "Horror"}));
+    EXPECT_EQ(index.colors.at("Horror"), TAG_COLORS[3]);
+}

@@ -65,6 +65,11 @@ TEST(ScriptCommand, HostTextsAreTheRestOfTheLine) {
     EXPECT_EQ(parsed("host consent").kind, Kind::HostConsent);
 }
 
+TEST(ScriptCommand, LinksAndActionsKeepTheirEdgeSpaces) {
+    EXPECT_EQ(parsed("host action  Claim  ").text, " Claim  ");
+    EXPECT_EQ(parsed("host deeplink\tvl://story/x \r").text, "vl://story/x ");
+}
+
 TEST(ScriptCommand, TouchesTakeDesignCoordinates) {
     ScriptCommand tap = parsed("tap 400.5 -2");
     EXPECT_EQ(tap.kind, Kind::Tap);
