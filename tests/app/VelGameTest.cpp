@@ -103,9 +103,10 @@ TEST_F(VelGameTest, CustomEventsCarryTheNameDuringDispatch) {
 TEST_F(VelGameTest, PopulateTagsReadsTheStoryList) {
     engine::FileSystem::instance().setSearchPaths({VELMORA_TEST_FIXTURES "/app/content"});
     game().populateTags();
-    EXPECT_EQ(game().tagNames, (std::vector<std::string>{"Drama", "Horror", "drama"}));
-    EXPECT_EQ(game().tagColors.at("drama"), TAG_COLORS[2]);
-    EXPECT_EQ(game().tagColors.count("Bad"), 0u) << "skipped stories add no tags";
+    // A story skipped for its id keeps its place in the colour order.
+    EXPECT_EQ(game().tagNames, (std::vector<std::string>{"Drama", "Horror", "Bad", "drama"}));
+    EXPECT_EQ(game().tagColors.at("Bad"), TAG_COLORS[2]);
+    EXPECT_EQ(game().tagColors.at("drama"), TAG_COLORS[3]);
 }
 
 TEST_F(VelGameTest, APendingFlushDiesWithTheSingleton) {
