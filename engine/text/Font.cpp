@@ -149,6 +149,13 @@ std::unique_ptr<Font> Font::load(Bytes bytes, float pixelSize, std::string path)
 }
 
 bool Font::hasGlyph(char32_t c) const {
+    if (c < sizeof commonCoverage_) {
+        uint8_t& known = commonCoverage_[c];
+        if (known == 0) {
+            known = FT_Get_Char_Index(faces_->face, static_cast<FT_ULong>(c)) != 0 ? 2 : 1;
+        }
+        return known == 2;
+    }
     return FT_Get_Char_Index(faces_->face, static_cast<FT_ULong>(c)) != 0;
 }
 

@@ -67,6 +67,9 @@ private:
     float ascender_ = 0;
     float lineHeight_ = 0;
     bool color_ = false;
+    // Whether the face has each of the first characters (0 unknown, 1 no, 2
+    // yes): every character of a text is asked once per layout.
+    mutable uint8_t commonCoverage_[0x300] = {};
     float bitmapScale_ = 1; // colour faces: pixel size over the strike's
     std::unordered_map<uint32_t, Glyph> glyphs_;
     uint64_t hits_ = 0;

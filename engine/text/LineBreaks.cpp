@@ -4,7 +4,7 @@
 
 #include <linebreak.h>
 
-#include <string>
+#include <algorithm>
 
 namespace engine {
 
@@ -22,11 +22,13 @@ std::vector<uint8_t> lineBreakOpportunities(std::u32string_view paragraph,
     // This libunibreak knows regional indicators by class but has no rule for
     // them (it stops on an assertion): they break like ideographs, and the
     // cluster edges keep each pair whole.
-    std::u32string text(paragraph);
-    for (char32_t& c : text) {
-        if (c >= 0x1F1E6 && c <= 0x1F1FF) {
-            c = 0x4E00;
-        }
+    auto regional = [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; };
+    std::vector<char32_t> replaced;
+    std::u32string_view text = paragraph;
+    if (std::any_of(paragraph.begin(), paragraph.end(), regional)) {
+        replaced.assign(paragraph.begin(), paragraph.end());
+        std::replace_if(replaced.begin(), replaced.end(), regional, U'\u4E00');
+        text = std::u32string_view(replaced.data(), replaced.size());
     }
     std::vector<char> breaks(text.size());
     set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), text.size(), nullptr,

@@ -32,6 +32,9 @@ bool isVariationSelector(char32_t c) {
 }
 
 bool isMark(char32_t c) {
+    if (c < 0x300) {
+        return false; // the first combining marks start here
+    }
     switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), c)) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
@@ -116,6 +119,9 @@ bool isEmojiCluster(std::u32string_view cluster) {
         return false;
     }
     char32_t base = cluster[0];
+    if (cluster.size() == 1 && base < 0xA9) {
+        return false; // the common case: a plain letter, digit or sign
+    }
     if (isDefaultEmoji(base) || isRegionalIndicator(base) || isSkinTone(base)) {
         return true;
     }

@@ -103,10 +103,13 @@ void itemize(Font& primary, Paragraph& p, const std::vector<uint8_t>& starts, in
     // Scripts: a neutral character takes the script before it, leading ones the
     // first script that follows.
     std::vector<hb_script_t> scripts(text.size(), HB_SCRIPT_COMMON);
+    std::vector<uint8_t> neutralChars(text.size(), 0);
     hb_script_t current = HB_SCRIPT_COMMON;
     for (std::size_t i = 0; i < text.size(); ++i) {
         hb_script_t s = hb_unicode_script(unicode, text[i]);
-        if (!isNeutralScript(s)) {
+        if (isNeutralScript(s)) {
+            neutralChars[i] = 1;
+        } else {
             current = s;
         }
         scripts[i] = current;
@@ -136,7 +139,7 @@ void itemize(Font& primary, Paragraph& p, const std::vector<uint8_t>& starts, in
         bool emoji = isEmojiCluster(unit);
         bool neutral = !emoji;
         for (std::size_t i = u; i < v && neutral; ++i) {
-            neutral = isNeutralScript(hb_unicode_script(unicode, text[i]));
+            neutral = neutralChars[i] != 0;
         }
         Font* face = nullptr;
         if (neutral && previous && !previous->isColor()) {
@@ -193,7 +196,16 @@ void breakLines(Paragraph& p, const std::vector<uint8_t>& starts, float maxWidth
             shapedStart[g.cluster] = 1;
         }
     }
-    std::vector<uint8_t> opportunities = lineBreakOpportunities(text, starts);
+    // Without wrapping only the spaces split the text into words, as before.
+    std::vector<uint8_t> opportunities;
+    if (maxWidth > 0) {
+        opportunities = lineBreakOpportunities(text, starts);
+    } else {
+        opportunities.assign(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            opportunities[i] = i + 1 == n || (isSpace(text[i]) && !isSpace(text[i + 1]));
+        }
+    }
     auto clusterEdge = [&](std::size_t i) { return i >= n || (starts[i] && shapedStart[i]); };
 
     Line line;
@@ -292,7 +304,8 @@ void placeLine(const Paragraph& p, const Line& line, int lineIndex, float x, Bro
         const Run* run;
         std::size_t start, end;
         uint8_t level;
-        std::vector<ShapedGlyph> glyphs;
+        std::vector<ShapedGlyph> cut; // the glyphs, where the piece is not its whole run
+        const std::vector<ShapedGlyph>* glyphs = nullptr;
     };
     std::vector<Piece> pieces;
     for (const Run& run : p.runs) {
@@ -302,27 +315,28 @@ void placeLine(const Paragraph& p, const Line& line, int lineIndex, float x, Bro
             while (c < b && levelAt(c) == levelAt(a)) {
                 ++c;
             }
-            pieces.push_back({&run, a, c, levelAt(a), {}});
+            pieces.push_back({&run, a, c, levelAt(a), {}, nullptr});
             a = c;
         }
     }
     for (Piece& piece : pieces) {
         const Run& run = *piece.run;
+        piece.glyphs = &piece.cut;
         if (piece.start == run.start && piece.end == run.end) {
-            piece.glyphs = run.glyphs;
+            piece.glyphs = &run.glyphs;
         } else if (safeToCut(run, piece.start) && safeToCut(run, piece.end)) {
             for (const ShapedGlyph& g : run.glyphs) {
                 if (g.cluster >= piece.start && g.cluster < piece.end) {
-                    piece.glyphs.push_back(g);
+                    piece.cut.push_back(g);
                 }
             }
         } else {
             // Shaped again with the line as its only context: a letter at the
             // line's end takes its final form.
             std::u32string_view within = text.substr(line.start, line.end - line.start);
-            piece.glyphs = run.face->shape(within, piece.start - line.start,
-                                           piece.end - piece.start, run.properties);
-            for (ShapedGlyph& g : piece.glyphs) {
+            piece.cut = run.face->shape(within, piece.start - line.start, piece.end - piece.start,
+                                        run.properties);
+            for (ShapedGlyph& g : piece.cut) {
                 g.cluster += static_cast<uint32_t>(line.start);
             }
         }
@@ -341,7 +355,7 @@ void placeLine(const Paragraph& p, const Line& line, int lineIndex, float x, Bro
         // Each cluster's centre, then filled forward over the characters that
         // merged into it.
         std::vector<float> centres(piece.end - piece.start, -1.f);
-        const std::vector<ShapedGlyph>& glyphs = piece.glyphs;
+        const std::vector<ShapedGlyph>& glyphs = *piece.glyphs;
         std::size_t g = 0;
         while (g < glyphs.size()) {
             std::size_t h = g;
