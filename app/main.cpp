@@ -1,6 +1,7 @@
 // velmora: the desktop window, or with --headless the scripted driver on a
 // virtual clock. Exit codes: 0 normal end, 2 bad option or script line, 1 other.
 #include "app/AppEnvironment.h"
+#include "app/AppIdentity.h"
 #include "app/Options.h"
 #include "app/ScriptCommand.h"
 #include "app/ScriptRunner.h"
@@ -152,6 +153,7 @@ int runWindow(const Options& options) {
     config.frameSize = options.frameSize;
     config.windowScale = options.windowScale;
     engine::SdlFrontend frontend(config);
+    frontend.setIdentity(appId(), appIconPng());
     auto app = std::make_unique<VelmoraApplication>(options.story);
     app->deepLink = options.deepLink;
     app->promptConsentAtStart = options.consent;

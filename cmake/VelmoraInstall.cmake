@@ -2,7 +2,6 @@
 # manager look for, in two components: "velmora" (app, content, checker, desktop
 # files, icons, manuals) and "reactions" (the reaction service and its unit).
 # Destinations are relative to the prefix, so an install tree can be moved.
-set(VELMORA_APP_ID com.quillborn.Velmora)
 set(VELMORA_SYSTEMD_UNIT_DIR "${CMAKE_INSTALL_LIBDIR}/systemd/system"
     CACHE STRING "Where the reaction service's systemd unit is installed (relative to the prefix or absolute)")
 # Debian's libdir carries the multiarch triplet; units go to plain lib/.

@@ -7,12 +7,15 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/SdlLibrary.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/render/Pixel.h"
+#include "engine/render/PngCodec.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/View.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -46,6 +49,40 @@ std::optional<KeyCode> keyCodeFor(SDL_Keycode key) {
     }
 }
 
+// SDL takes the window's application id from the environment when video starts:
+// the X11 window class and the Wayland app id. A value the user set is kept.
+void announceAppId(const std::string& appId) {
+    if (!appId.empty()) {
+        ::setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+    }
+}
+
+// The window icon from PNG bytes; the decoder premultiplies, the desktop wants
+// straight alpha.
+void setWindowIcon(const SdlLibrary& sdl, SDL_Window* window, const std::vector<uint8_t>& png) {
+    if (png.empty()) {
+        return;
+    }
+    std::optional<Image> icon = decodePng(png);
+    if (!icon) {
+        logLine("window", "the window icon is not a PNG picture");
+        return;
+    }
+    for (uint32_t& word : icon->pixels()) {
+        Color4B straight = pixel::unpremultiply(word);
+        word = pixel::pack(straight.r, straight.g, straight.b, straight.a);
+    }
+    // Words hold red in the low byte: SDL's ABGR8888 on either byte order.
+    SDL_Surface* surface =
+        sdl.SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels().data(), icon->width(), icon->height(),
+                                               32, icon->width() * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (surface) {
+        sdl.SDL_SetWindowIcon(window, surface);
+        sdl.SDL_FreeSurface(surface);
+    }
+}
+
 int pixels(float value) {
     return std::max(1, static_cast<int>(std::lround(value)));
 }
@@ -56,6 +93,11 @@ SdlFrontend::SdlFrontend(FrontendConfig config) : Frontend(std::move(config)) {
     Audio::instance().setBackend(std::make_unique<AudioMixerBackend>());
     MessageBox::instance().setMode(MessageBoxMode::System);
     UrlOpener::instance().setMode(UrlOpenerMode::System);
+}
+
+void SdlFrontend::setIdentity(std::string appId, std::vector<uint8_t> iconPng) {
+    appId_ = std::move(appId);
+    iconPng_ = std::move(iconPng);
 }
 
 SdlFrontend::~SdlFrontend() {
@@ -70,6 +112,7 @@ bool SdlFrontend::createView() {
     if (!sdl_) {
         return false;
     }
+    announceAppId(appId_);
     if (sdl_->SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logLine("window", std::string("cannot start video: ") + sdl_->SDL_GetError());
         return false;
@@ -89,6 +132,7 @@ bool SdlFrontend::createView() {
         logLine("window", std::string("cannot open a window: ") + sdl_->SDL_GetError());
         return false;
     }
+    setWindowIcon(*sdl_, window_, iconPng_);
     sdlRenderer_ = sdl_->SDL_CreateRenderer(window_, -1, 0);
     if (!sdlRenderer_) {
         logLine("window", std::string("cannot draw into the window: ") + sdl_->SDL_GetError());

@@ -9,6 +9,8 @@
 #include "engine/render/Renderer.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -23,6 +25,10 @@ class SdlFrontend : public Frontend {
 public:
     explicit SdlFrontend(FrontendConfig config = {});
     ~SdlFrontend() override;
+
+    // Before the window opens: the application id the desktop groups the window
+    // under (its desktop entry's name) and the window's icon as PNG bytes.
+    void setIdentity(std::string appId, std::vector<uint8_t> iconPng);
 
     // Launches, runs frames at the director's interval until the app ends, ends.
     int run(Application& app) override;
@@ -54,6 +60,8 @@ private:
     static double seconds();
 
     Renderer renderer_;
+    std::string appId_;
+    std::vector<uint8_t> iconPng_;
     // Set once the window opens; every SDL call below goes through it.
     const SdlLibrary* sdl_ = nullptr;
     SDL_Window* window_ = nullptr;

@@ -11,12 +11,14 @@
 namespace engine {
 
 #define VELMORA_SDL_FUNCTIONS(X)                                                                   \
+    X(SDL_CreateRGBSurfaceWithFormatFrom)                                                          \
     X(SDL_CreateRenderer)                                                                          \
     X(SDL_CreateTexture)                                                                           \
     X(SDL_CreateWindow)                                                                            \
     X(SDL_DestroyRenderer)                                                                         \
     X(SDL_DestroyTexture)                                                                          \
     X(SDL_DestroyWindow)                                                                           \
+    X(SDL_FreeSurface)                                                                             \
     X(SDL_GetDisplayUsableBounds)                                                                  \
     X(SDL_GetError)                                                                                \
     X(SDL_GetRendererOutputSize)                                                                   \
@@ -35,6 +37,7 @@ namespace engine {
     X(SDL_SetHint)                                                                                 \
     X(SDL_SetRenderDrawColor)                                                                      \
     X(SDL_SetTextureBlendMode)                                                                     \
+    X(SDL_SetWindowIcon)                                                                           \
     X(SDL_SetWindowTitle)                                                                          \
     X(SDL_ShowSimpleMessageBox)                                                                    \
     X(SDL_UpdateTexture)                                                                           \

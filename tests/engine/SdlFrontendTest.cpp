@@ -12,8 +12,16 @@
 #include "engine/scene/Director.h"
 #include "tests/engine/FrontendTestApp.h"
 
+#include "engine/render/PngCodec.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
+#if VELMORA_TEST_X11
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
@@ -131,3 +139,66 @@ TEST(SdlFrontend, OpensAWindowShowsTheFrameAndMapsInputToDesignUnits) {
     EffectsLog::instance().reset();
     Director::reset();
 }
+
+#if VELMORA_TEST_X11
+TEST(SdlFrontend, WindowCarriesTheAppIdAsItsClassAndTheIconWithStraightAlpha) {
+    if (!std::getenv("DISPLAY") || !displayAvailable()) {
+        GTEST_SKIP() << "no X server here; ctest runs this under xvfb-run";
+    }
+    Director::reset();
+    // A 2 x 1 icon: one opaque pixel, one half covered (premultiplied on decoding).
+    Image art(2, 1);
+    art.setPixel(0, 0, pixel::pack(10, 20, 30, 255));
+    art.setPixel(1, 0, pixel::premultiply({200, 100, 50, 128}));
+    std::optional<std::vector<uint8_t>> png = encodePng(art);
+    ASSERT_TRUE(png);
+    {
+        SdlFrontend frontend({"Velmora test", {40, 60}, 1});
+        frontend.setIdentity("org.example.VelmoraTest", *png);
+        FrontendTestApp app({40, 60}, {0, 0, 0, 255});
+        ASSERT_TRUE(frontend.launch(app));
+        SDL_Window* window = SDL_GetWindowFromID(frontend.windowId());
+        ASSERT_NE(window, nullptr);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info)) << SDL_GetError();
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+        Display* display = info.info.x11.display;
+        ::Window xwindow = info.info.x11.window;
+
+        XClassHint hint{};
+        ASSERT_NE(XGetClassHint(display, xwindow, &hint), 0);
+        EXPECT_STREQ(hint.res_class, "org.example.VelmoraTest");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+
+        // _NET_WM_ICON: width, height, then ARGB words (as longs) row by row.
+        Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ASSERT_EQ(XGetWindowProperty(display, xwindow, iconAtom, 0, 64, False, XA_CARDINAL, &type,
+                                     &format, &count, &after, &data),
+                  Success);
+        ASSERT_EQ(count, 4u);
+        const long* words = reinterpret_cast<const long*>(data);
+        EXPECT_EQ(words[0], 2);
+        EXPECT_EQ(words[1], 1);
+        EXPECT_EQ(static_cast<uint32_t>(words[2]), 0xFF0A141Eu);
+        // Straight again within rounding: 0x80 alpha over (200, 100, 50).
+        uint32_t half = static_cast<uint32_t>(words[3]);
+        EXPECT_EQ(half >> 24, 0x80u);
+        EXPECT_NEAR(static_cast<int>((half >> 16) & 0xFF), 200, 2);
+        EXPECT_NEAR(static_cast<int>((half >> 8) & 0xFF), 100, 2);
+        EXPECT_NEAR(static_cast<int>(half & 0xFF), 50, 2);
+        XFree(data);
+    }
+    ::unsetenv("SDL_VIDEO_X11_WMCLASS");
+    ::unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
+    Audio::instance().setBackend(nullptr);
+    MessageBox::instance().setMode(MessageBoxMode::RecordOnly);
+    UrlOpener::instance().setMode(UrlOpenerMode::RecordOnly);
+    Director::reset();
+}
+#endif
