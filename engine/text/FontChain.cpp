@@ -74,6 +74,14 @@ const std::vector<std::string>& FontChain::packagedFaces() {
     return faces;
 }
 
+bool FontChain::canAskTheSystem() {
+#ifdef VELMORA_HAVE_FONTCONFIG
+    return true;
+#else
+    return false;
+#endif
+}
+
 void FontChain::setSystemFaces(bool enabled) {
     if (enabled != systemFaces_) {
         systemFaces_ = enabled;

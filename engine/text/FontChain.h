@@ -34,6 +34,8 @@ public:
     // Whether the system's faces are asked at all (on by default where the
     // build has fontconfig). Tools that must not depend on the machine turn it off.
     void setSystemFaces(bool enabled);
+    // Whether this build can ask the system at all (it has fontconfig).
+    static bool canAskTheSystem();
     bool systemFaces() const { return systemFaces_; }
     // Forgets every resolved face and coverage (the content folders changed).
     void reset();

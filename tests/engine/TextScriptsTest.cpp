@@ -253,3 +253,18 @@ TEST_F(TextScriptsTest, CarriageReturnLineFeedIsOneLineBreakWithoutLetters) {
     EXPECT_FLOAT_EQ(label->contentSize().height,
                     Label::create("ab\ncd\ne", FONT, 24)->contentSize().height);
 }
+
+TEST_F(TextScriptsTest, BeyondThePackagedChainTheSystemFacesDraw) {
+    // Armenian is in no packaged face; fonts-dejavu-core (installed by
+    // scripts/setup) has it, found through fontconfig where the build has it.
+    const char* armenian = "\xd4\xb2\xd5\xa1\xd6\x80\xd6\x87"; // barev
+    FontChain::instance().setSystemFaces(false);
+    EXPECT_EQ(Label::create(armenian, FONT, 24)->missingGlyphs(), 4) << "packaged chain only";
+    FontChain::instance().setSystemFaces(true);
+    if (!FontChain::canAskTheSystem()) {
+        GTEST_SKIP() << "built without fontconfig";
+    }
+    Ref<Label> label = Label::create(armenian, FONT, 24);
+    EXPECT_EQ(label->missingGlyphs(), 0);
+    EXPECT_GT(inkColumns(draw(*label), 0, 200), 20);
+}
