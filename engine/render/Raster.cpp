@@ -246,6 +246,39 @@ void fillGradient(Image& target, const IntRect& clip, const AffineTransform& loc
     }
 }
 
+namespace {
+
+// Smallest i >= 0 with a + i * step >= limit, for step > 0.
+int64_t firstStepReaching(int64_t a, int64_t step, int64_t limit) {
+    if (a >= limit) {
+        return 0;
+    }
+    return (limit - a + step - 1) / step;
+}
+
+// Narrows [first, end) to the steps i at which lo <= start + i * step < hi,
+// exactly as testing each step would.
+void insideSteps(int64_t start, int64_t step, int64_t lo, int64_t hi, int& first, int& end) {
+    int64_t from = 0, to = 0;
+    if (step == 0) {
+        to = start >= lo && start < hi ? end : 0;
+    } else if (step > 0) {
+        from = firstStepReaching(start, step, lo);
+        to = firstStepReaching(start, step, hi);
+    } else {
+        // Mirrored: -start - i * step runs upwards through (-hi, -lo].
+        from = firstStepReaching(-start, -step, -hi + 1);
+        to = firstStepReaching(-start, -step, -lo + 1);
+    }
+    first = static_cast<int>(std::max<int64_t>(first, from));
+    end = static_cast<int>(std::min<int64_t>(end, to));
+    if (end < first) {
+        end = first;
+    }
+}
+
+} // namespace
+
 void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
                const AffineTransform& sourceToPixel, uint32_t tint, BlendFunc func,
                const Rect* covered) {
@@ -440,11 +473,15 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         double v0 = std::clamp((inv.b * cx + inv.d * cy + inv.ty) * 65536.0, -1e15, 1e15);
         auto uc = static_cast<int64_t>(std::floor(u0));
         auto vc = static_cast<int64_t>(std::floor(v0));
+        // The row's pixels whose centre lands inside the source, found from the
+        // two linear bounds instead of a test at every pixel of the box.
+        int first = 0, end = r.width;
+        insideSteps(uc, du, ux0, ux1, first, end);
+        insideSteps(vc, dv, vy0, vy1, first, end);
         uint32_t* d = target.row(y) + r.x;
-        for (int i = 0; i < r.width; ++i, uc += du, vc += dv) {
-            if (uc < ux0 || uc >= ux1 || vc < vy0 || vc >= vy1) {
-                continue;
-            }
+        uc += du * first;
+        vc += dv * first;
+        for (int i = first; i < end; ++i, uc += du, vc += dv) {
             uint32_t p =
                 sampleBilinear(source, static_cast<int>(uc - 0x8000), static_cast<int>(vc - 0x8000),
                                src.x, src.right(), src.y, src.bottom());

@@ -1,8 +1,9 @@
 // The row loops every draw ends in: copy-blend a row of premultiplied pixels,
 // fill or blend a row with one colour, one colour through a row of coverage
 // runs and edge pixels, and the bilinear sample of one pixel.
-// SSE2 versions where the target has it (every x86-64), plain ones elsewhere;
-// the bilinear sample may differ from the plain one by one level per channel.
+// Each call goes to the kernels of the best instruction-set level the machine
+// runs (SpanKernels.h: scalar, SSE2, AVX2, NEON); the bilinear sample may
+// differ from the scalar one by one level per channel.
 #pragma once
 
 #include "engine/render/CoverageRuns.h"
