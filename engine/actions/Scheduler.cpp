@@ -152,11 +152,6 @@ void Scheduler::resumeTarget(Object* target) {
     }
 }
 
-bool Scheduler::isTargetPaused(Object* target) const {
-    auto found = targets_.find(target);
-    return found != targets_.end() && found->second.paused;
-}
-
 void Scheduler::eraseTargetIfEmpty(Object* target) {
     auto found = targets_.find(target);
     if (found != targets_.end() && found->second.timers.empty()) {

@@ -40,7 +40,6 @@ public:
     // A paused target's timers keep their remaining time and count on from resume.
     void pauseTarget(Object* target);
     void resumeTarget(Object* target);
-    bool isTargetPaused(Object* target) const;
 
     // Fires every timer due at the clock's time, in order of due time.
     void update();

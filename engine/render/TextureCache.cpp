@@ -106,10 +106,6 @@ Ref<Texture> TextureCache::textureForPath(const std::string& resolvedPath) const
     return found == textures_.end() ? nullptr : found->second;
 }
 
-void TextureCache::removeTexture(const std::string& resolvedPath) {
-    textures_.erase(resolvedPath);
-}
-
 void TextureCache::removeAll() {
     textures_.clear();
     pending_.clear();

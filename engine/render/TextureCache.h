@@ -36,7 +36,6 @@ public:
 
     // Null unless already loaded.
     Ref<Texture> textureForPath(const std::string& resolvedPath) const;
-    void removeTexture(const std::string& resolvedPath);
     // Drops the cache's hold, preloads in flight and their waiters; textures in
     // use stay alive with their sprites.
     void removeAll();

@@ -26,16 +26,6 @@ Ref<LayerGradient> LayerGradient::create(Color4B bottom, Color4B top) {
     return layer;
 }
 
-void LayerGradient::setBottomColor(Color4B color) {
-    bottom_ = color;
-    Director::instance().markDirty();
-}
-
-void LayerGradient::setTopColor(Color4B color) {
-    top_ = color;
-    Director::instance().markDirty();
-}
-
 void LayerGradient::draw(Renderer& renderer, const DrawContext& context) {
     renderer.fillVerticalGradient(context.nodeToWorld, Rect({0, 0}, contentSize()),
                                   shown(bottom_, context), shown(top_, context));

@@ -14,8 +14,6 @@ public:
 
     Color4B bottomColor() const { return bottom_; }
     Color4B topColor() const { return top_; }
-    void setBottomColor(Color4B color);
-    void setTopColor(Color4B color);
 
     void draw(Renderer& renderer, const DrawContext& context) override;
 

@@ -80,10 +80,6 @@ void Button::setTitleFontName(std::string_view fontFile) {
     requestRedraw();
 }
 
-std::string Button::titleFontName() const {
-    return title_ ? title_->fontFile() : FontCache::instance().defaultFontPath();
-}
-
 void Button::setTitleFontSize(float size) {
     titleLabel()->setFontSize(size);
     requestRedraw();
@@ -91,15 +87,6 @@ void Button::setTitleFontSize(float size) {
 
 float Button::titleFontSize() const {
     return title_ ? title_->fontSize() : DEFAULT_TITLE_SIZE;
-}
-
-void Button::setTitleColor(Color3B color) {
-    titleLabel()->setTextColor(Color4B(color, titleLabel()->textColor().a));
-    requestRedraw();
-}
-
-Color3B Button::titleColor() const {
-    return title_ ? title_->textColor().rgb() : Color3B::white();
 }
 
 void Button::draw(Renderer& renderer, const DrawContext& context) {

@@ -31,11 +31,8 @@ public:
     void setTitleText(std::string_view text);
     std::string titleText() const;
     void setTitleFontName(std::string_view fontFile);
-    std::string titleFontName() const;
     void setTitleFontSize(float size);
     float titleFontSize() const;
-    void setTitleColor(Color3B color);
-    Color3B titleColor() const;
     // The title label, for measuring (its content size is the text's size). Not a
     // child: it draws with the button's colour and opacity.
     Label* titleLabel();

@@ -103,10 +103,6 @@ void ScrollView::applyOffset() {
     }
     container_->setPosition(0, y);
     Director::instance().markDirty();
-    if (scrollCallback_) {
-        ScrollCallback callback = scrollCallback_;
-        callback(this);
-    }
 }
 
 void ScrollView::syncFromContainer() {

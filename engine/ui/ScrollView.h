@@ -14,8 +14,6 @@ namespace engine {
 
 class ScrollView : public Widget {
 public:
-    using ScrollCallback = std::function<void(ScrollView* sender)>;
-
     // Past this many design units along the scroll axis a drag that began on a
     // child widget takes that child's press over: its end arrives as cancelled.
     static constexpr float CHILD_CANCEL_DISTANCE = 5;
@@ -59,7 +57,6 @@ public:
     Rect scrollBarRect() const;
 
     // Called whenever the content moved, by drag, inertia, bounce or a jump.
-    void setScrollCallback(ScrollCallback callback) { scrollCallback_ = std::move(callback); }
 
     void onExit() override;
 
@@ -86,7 +83,6 @@ private:
 
     Ref<ScrollContainer> container_;
     ScrollMotion motion_;
-    ScrollCallback scrollCallback_;
     Vec2 scrollBarFromCorner_{DEFAULT_SCROLL_BAR_MARGIN, DEFAULT_SCROLL_BAR_MARGIN};
     bool scrollBarEnabled_ = true;
     bool ticking_ = false;

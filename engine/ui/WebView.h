@@ -39,7 +39,6 @@ public:
     // "https://x" or "HTTP://x") go to `callback` instead of loading. Without a
     // callback they are handed to the system browser (openUrl).
     void setCallbackScheme(std::string scheme, UrlCallback callback);
-    const std::string& callbackScheme() const { return callbackScheme_; }
     void setLoadFinishedCallback(UrlCallback callback) { loadFinished_ = std::move(callback); }
 
     // A navigation from inside the page, as a followed link: the callback scheme
