@@ -308,3 +308,28 @@ TEST_F(PlaybackTest, InputWhileTheChatIsRebuiltIsActedOnOnceItIsBack) {
         settle();
     }
 }
+
+TEST_F(PlaybackTest, TheAnnouncementBlockEndsBetween1_74And1_76Seconds) {
+    // Taps without the frame tapChat steps after them, so the clock runs only here.
+    auto tapNow = [this] {
+        events().dispatchTouchBegan(emptyChat());
+        events().dispatchTouchEnded(emptyChat());
+    };
+    auto wait = [](int hundredths) {
+        for (int i = 0; i < hundredths; ++i) {
+            engine::Director::instance().stepFrame(0.01);
+        }
+    };
+    tapNow();
+    wait(70);
+    tapNow();
+    wait(70);
+    tapNow(); // node 2 is the announcement
+    ASSERT_EQ(chat->getNodeIndex(), 2);
+    wait(174);
+    tapNow();
+    EXPECT_EQ(chat->getNodeIndex(), 2) << "still blocked at 1.74 s";
+    wait(2);
+    tapNow();
+    EXPECT_EQ(chat->getNodeIndex(), 3) << "taken at 1.76 s";
+}

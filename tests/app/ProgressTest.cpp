@@ -166,7 +166,10 @@ TEST_F(ProgressTest, ProgressPercentage) {
     };
     for (Case c : {Case{0, 10, false, 0}, Case{1, 10, false, 10}, Case{7, 10, false, 70},
                    Case{8, 10, false, 100}, Case{9, 10, false, 100}, Case{12, 14, true, 50},
-                   Case{5, 14, true, 17}, Case{1, 3, false, 100}, Case{-1, 0, false, 100}}) {
+                   Case{5, 14, true, 17}, Case{1, 3, false, 100}, Case{-1, 0, false, 100},
+                   // Single and double precision round these apart: 29 / 100 * 100 is
+                   // 29 in float and just under in double, 53 the other way round.
+                   Case{29, 100, false, 29}, Case{53, 100, false, 52}}) {
         EXPECT_EQ(ChatScene::progressPercent(c.index, c.count, c.choice), c.percent)
             << c.index << "/" << c.count;
     }

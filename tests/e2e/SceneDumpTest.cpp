@@ -5,6 +5,8 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -46,6 +48,24 @@ TEST_F(SceneDumpTest, NodesReportWorldBoxesAndShownValues) {
     EXPECT_FALSE(leaf["visible"].GetBool());
     EXPECT_EQ(leaf["opacity"].GetInt(), 128);
     EXPECT_EQ(doc["children"][0]["tag"].GetInt(), -1);
+}
+
+TEST_F(SceneDumpTest, LabelsGiveTheirFontSizeAndTargetSpritesTheirSourceByName) {
+    auto scene = engine::Scene::create();
+    scene->addChild(engine::Label::create("Hi", "fonts/absent.ttf", 31));
+    auto texture = engine::Texture::create(engine::Image(2, 2));
+    texture->setSourceName("halves.png");
+    scene->addChild(engine::Sprite::createWithTexture(texture));
+
+    rapidjson::Document doc;
+    doc.Parse(dumpNode(*scene).c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    const auto& label = doc["children"][0];
+    ASSERT_TRUE(label.HasMember("fontSize"));
+    EXPECT_DOUBLE_EQ(label["fontSize"].GetDouble(), 31);
+    const auto& sprite = doc["children"][1];
+    ASSERT_TRUE(sprite.HasMember("source"));
+    EXPECT_STREQ(sprite["source"].GetString(), "halves.png");
 }
 
 TEST_F(SceneDumpTest, SceneClassIsItsMainLayersClass) {

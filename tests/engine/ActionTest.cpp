@@ -157,3 +157,23 @@ TEST_F(ActionTest, ActionsPauseOffStageAndResumeOnEntry) {
     frames(15);
     EXPECT_EQ(node->positionX(), 50);
 }
+
+TEST_F(ActionTest, ASequenceOnUnevenFrameStepsEndsOnTheFrameThatReachesItsDueTime) {
+    // Each step's overshoot must be carried into the next action, or the
+    // sequence ends late by a few frames.
+    const double steps[] = {0.013, 0.029, 0.017, 0.041, 0.007};
+    const double due = 0.3 + 0.5 + 0.45;
+    double now = 0, before = 0, doneAt = -1;
+    node->runAction(
+        sequence(delay(0.3), moveBy(0.5, {10, 0}), delay(0.45), callFunc([&] { doneAt = now; })));
+    for (int i = 0; doneAt < 0 && now < 3; ++i) {
+        double step = steps[i % 5];
+        before = now;
+        now += step;
+        Director::instance().stepFrame(step);
+    }
+    ASSERT_GE(doneAt, 0);
+    EXPECT_LT(before, due + 1e-9);
+    EXPECT_GE(doneAt, due - 1e-9);
+    EXPECT_EQ(node->positionX(), 10);
+}

@@ -98,6 +98,16 @@ TEST_F(LabelTest, WrapsAtSpacesWithinTheMaximumWidth) {
     EXPECT_EQ(label->lineCount(), 1) << "changing the width lays the text out again";
 }
 
+TEST_F(LabelTest, TwoWordsThatFitOnlyWithoutTheirSpaceWrap) {
+    // Room for both words' letters but not for the space between them.
+    const float joined = Label::create("alphabeta", FONT, 20)->contentSize().width;
+    const float spaced = Label::create("alpha beta", FONT, 20)->contentSize().width;
+    ASSERT_GT(spaced, joined + 1);
+    Ref<Label> label = Label::create("alpha beta", FONT, 20, (joined + spaced) / 2);
+    EXPECT_EQ(label->lineCount(), 2);
+    EXPECT_EQ(Label::create("alpha beta", FONT, 20, spaced + 0.5f)->lineCount(), 1);
+}
+
 TEST_F(LabelTest, AWordLongerThanTheLineBreaksBetweenLetters) {
     const float w = Label::create("WWW", FONT, 20)->contentSize().width;
     Ref<Label> label = Label::create("WWWWWWWWWW", FONT, 20, w + 0.5f);

@@ -159,3 +159,19 @@ TEST_F(ScrollFixture, TimedScrollToBottomArrivesOnTime) {
     view->scrollToTop(0, true);
     EXPECT_EQ(offset(), -700);
 }
+
+TEST_F(ScrollFixture, AFourUnitDragKeepsTheChildsPressAndASixUnitDragTakesIt) {
+    struct Case {
+        float dy;
+        const char* childLog;
+    };
+    for (Case c : {Case{4, "BMEc"}, Case{-4, "BMEc"}, Case{6, "BMC"}, Case{-6, "BMC"}}) {
+        childRecord.log.clear();
+        view->jumpToTop();
+        stage.down(300, 250);
+        stage.move(300, 250 + c.dy);
+        stage.up(300, 250 + c.dy);
+        EXPECT_EQ(childRecord.log, c.childLog) << c.dy;
+        EXPECT_TRUE(viewRecord.log.empty()) << c.dy;
+    }
+}
