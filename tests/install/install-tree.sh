@@ -81,6 +81,16 @@ done
 for page in man1/velmora.1.gz man1/velmora-storycheck.1.gz man8/velmora-reactions.8.gz; do
     [ -f "$prefix/share/man/$page" ] || fail "no man page $page"
 done
+# Every option a program's --help lists is in its manual.
+for page in man1/velmora.1 man1/velmora-storycheck.1 man8/velmora-reactions.8; do
+    program=$(basename "${page%.*}")
+    manual=$(zcat "$prefix/share/man/$page.gz" | sed 's/\\-/-/g')
+    missing=
+    for option in $("$prefix/bin/$program" --help 2>&1 | grep -oE -- '--[a-z][a-z0-9-]*' | sort -u); do
+        grep -qF -- "$option" <<<"$manual" || missing="$missing $option"
+    done
+    [ -z "$missing" ] || fail "$page does not document$missing"
+done
 [ -x "$prefix/bin/velmora-storycheck" ] || fail "no velmora-storycheck"
 [ -x "$prefix/bin/velmora-reactions" ] || fail "no velmora-reactions"
 "$prefix/bin/velmora-storycheck" "$prefix/share/velmora/content" >/dev/null ||
