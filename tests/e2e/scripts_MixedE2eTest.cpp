@@ -1,9 +1,11 @@
-// A story in Hebrew, Arabic, Hindi and Thai with typed emoji and a picture mark,
-// read to its end through the headless driver: every label on every screen on
-// the way draws every character ("missingGlyphs": 0), and the dump tells the
-// right-to-left bubbles from the others.
+// A story in Hebrew, Arabic, Hindi, Thai and Japanese with typed emoji and a
+// picture mark, read to its end through the headless driver: every label on
+// every screen on the way draws every character ("missingGlyphs": 0), and the
+// dump tells the right-to-left bubbles from the others. Japanese draws from a
+// system face (scripts/setup installs one); without any it is left out.
 #include "tests/e2e/E2eSupport.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -12,6 +14,11 @@ const std::filesystem::path FIXTURE_CONTENT =
     std::filesystem::path(VELMORA_FIXTURES_DIR) / "scripts" / "content";
 
 constexpr const char* CHAT_TAP = "tap 400 1000";
+const std::string JAPANESE = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"; // nihongo
+
+bool machineHasAJapaneseFace() {
+    return std::system("fc-list :lang=ja 2>/dev/null | grep -q .") == 0;
+}
 
 struct LabelSeen {
     std::string text;
@@ -60,18 +67,22 @@ TEST_F(MixedScriptsE2eTest, AStoryInFiveScriptsReadsWithEveryCharacterDrawn) {
     }
     ASSERT_EQ(scene, "EndScene");
     std::set<std::string> directions;
-    bool sawHebrew = false, sawThai = false;
+    bool sawHebrew = false, sawThai = false, sawJapanese = false;
+    const bool japanese = machineHasAJapaneseFace();
     for (const LabelSeen& label : labels) {
-        EXPECT_EQ(label.missing, 0) << label.text;
+        if (japanese || label.text.rfind(JAPANESE, 0) != 0) {
+            EXPECT_EQ(label.missing, 0) << label.text;
+        }
         directions.insert(label.direction);
         sawHebrew = sawHebrew || label.text.find("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d") == 0;
+        sawJapanese = sawJapanese || label.text.rfind(JAPANESE, 0) == 0;
         sawThai = sawThai || label.text.find("\xe0\xb8\xaa\xe0\xb8\xa7\xe0\xb8\xb1") == 0;
         if (label.text.rfind("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", 0) == 0 ||
             label.text.rfind("\xd9\x85\xd8\xb1", 0) == 0) {
             EXPECT_EQ(label.direction, "rtl") << label.text;
         }
     }
-    EXPECT_TRUE(sawHebrew && sawThai) << "the story's bubbles were shown";
+    EXPECT_TRUE(sawHebrew && sawThai && sawJapanese) << "the story's bubbles were shown";
     EXPECT_EQ(directions, (std::set<std::string>{"ltr", "rtl"}));
     app.send("quit");
     EXPECT_EQ(app.finish(), 0);

@@ -195,6 +195,21 @@ TEST_F(TextScriptsTest, JapaneseBreaksBetweenCharactersWithoutSpaces) {
         << "the full stop never begins a line";
     Ref<Label> latin = Label::create("nospacesatallinthisword", FONT, 24, 200);
     EXPECT_GT(latin->lineCount(), 1) << "a long Latin word still breaks between letters";
+    if (label->missingGlyphs() != 0) {
+        GTEST_SKIP() << "no Japanese face on this machine (scripts/setup installs fonts-vlgothic)";
+    }
+    // With a system face the characters draw: ink on each of the three lines.
+    Image frame = draw(*label);
+    const int lineRows = frame.height() / 3;
+    for (int line = 0; line < 3; ++line) {
+        int ink = 0;
+        for (int y = line * lineRows; y < (line + 1) * lineRows; ++y) {
+            for (int px = 0; px < frame.width(); ++px) {
+                ink += pixel::alpha(frame.pixel(px, y)) > 64 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink, 100) << "line " << line;
+    }
 }
 
 TEST_F(TextScriptsTest, EmojiSequencesAreOnePictureInColour) {
