@@ -1,7 +1,10 @@
-// Options take their value from the next argument or after "=".
+// The command line through CLI11: options take their value from the next
+// argument or after "="; the values' own forms are checked here.
 #include "app/Options.h"
 
 #include "engine/platform/XdgPaths.h"
+
+#include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cmath>
@@ -57,110 +60,82 @@ bool isCountryCode(const std::string& text) {
 
 std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>& args) {
     Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        auto flag = [&]() -> bool { return !inlineValue.has_value(); };
-        auto value = [&](std::string& out) -> bool {
-            if (inlineValue) {
-                out = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        auto missing = [&] { return OptionsError{name + " needs a value"}; };
-        auto bad = [&](const std::string& v, const char* what) {
-            return OptionsError{name + ": \"" + v + "\" is not " + what};
-        };
+    std::string frame, platform, country, scale;
+    CLI::App app("velmora", "velmora");
+    // --help and --version are answered by the caller, with our own usage text.
+    app.set_help_flag();
+    app.allow_windows_style_options(false);
+    auto flag = [&](const char* name, bool& target) {
+        // "--headless=yes" is refused: a flag takes no value.
+        app.add_flag(name, target)->disable_flag_override();
+    };
+    auto text = [&](const char* name, std::string& target) {
+        return app.add_option(name, target)
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    };
+    const CLI::Validator nonEmpty(
+        [](std::string& value) { return value.empty() ? std::string("needs a value") : ""; }, "");
+    flag("--headless", options.headless);
+    flag("-h,--help", options.help);
+    flag("--version", options.version);
+    flag("--consent", options.consent);
+    app.add_option("--content", options.contentDirs)
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(nonEmpty);
+    text("--data", options.dataDir)->check(nonEmpty);
+    text("--script", options.script)->check(nonEmpty);
+    text("--log", options.logFile)->check(nonEmpty);
+    text("--story", options.story)->check(nonEmpty);
+    text("--frame", frame);
+    text("--host-platform", platform);
+    text("--host-country", country);
+    text("--window-scale", scale);
+    // A "vl://" address anywhere on the line is the deep link (the desktop's URL
+    // handler passes it alone); any other bare word is refused.
+    app.add_option("link", options.deepLink)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                return value.rfind("vl://", 0) == 0
+                           ? std::string()
+                           : "\"" + value + "\" is not an option or a vl:// link";
+            },
+            ""));
 
-        std::string v;
-        if (name.rfind("vl://", 0) == 0) {
-            options.deepLink = name;
-        } else if (name == "--consent") {
-            if (!flag()) {
-                return OptionsError{name + " takes no value"};
-            }
-            options.consent = true;
-        } else if (name == "--headless" || name == "--help" || name == "-h" ||
-                   name == "--version") {
-            if (!flag()) {
-                return OptionsError{name + " takes no value"};
-            }
-            if (name == "--headless") {
-                options.headless = true;
-            } else if (name == "--version") {
-                options.version = true;
-            } else {
-                options.help = true;
-            }
-        } else if (name == "--content") {
-            if (!value(v) || v.empty()) {
-                return missing();
-            }
-            options.contentDirs.push_back(v);
-        } else if (name == "--data") {
-            if (!value(v) || v.empty()) {
-                return missing();
-            }
-            options.dataDir = v;
-        } else if (name == "--frame") {
-            if (!value(v)) {
-                return missing();
-            }
-            if (!parseFrame(v, options.frameSize)) {
-                return bad(v, "a frame size WxH of 1 to 8192 pixels a side");
-            }
-        } else if (name == "--script") {
-            if (!value(v) || v.empty()) {
-                return missing();
-            }
-            options.script = v;
-        } else if (name == "--log") {
-            if (!value(v) || v.empty()) {
-                return missing();
-            }
-            options.logFile = v;
-        } else if (name == "--story") {
-            if (!value(v) || v.empty()) {
-                return missing();
-            }
-            options.story = v;
-        } else if (name == "--host-platform") {
-            int platform = 0;
-            if (!value(v)) {
-                return missing();
-            }
-            if (!parseInt(v, platform)) {
-                return bad(v, "an integer");
-            }
-            options.hostPlatform = platform;
-        } else if (name == "--host-country") {
-            if (!value(v)) {
-                return missing();
-            }
-            if (!isCountryCode(v)) {
-                return bad(v, "a two-letter country code");
-            }
-            options.hostCountry = v;
-        } else if (name == "--window-scale") {
-            if (!value(v)) {
-                return missing();
-            }
-            if (!parseFloat(v, options.windowScale) || options.windowScale <= 0 ||
-                options.windowScale > 16) {
-                return bad(v, "a scale above 0 and at most 16");
-            }
-        } else {
-            return OptionsError{"unknown option " + args[i]};
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        return OptionsError{error.what()};
+    }
+
+    auto bad = [](const char* name, const std::string& v, const char* what) {
+        return OptionsError{std::string(name) + ": \"" + v + "\" is not " + what};
+    };
+    if (app.count("--frame") && !parseFrame(frame, options.frameSize)) {
+        return bad("--frame", frame, "a frame size WxH of 1 to 8192 pixels a side");
+    }
+    if (app.count("--host-platform")) {
+        int code = 0;
+        if (!parseInt(platform, code)) {
+            return bad("--host-platform", platform, "an integer");
         }
+        options.hostPlatform = code;
+    }
+    if (app.count("--host-country")) {
+        if (!isCountryCode(country)) {
+            return bad("--host-country", country, "a two-letter country code");
+        }
+        options.hostCountry = country;
+    }
+    if (app.count("--window-scale") && (!parseFloat(scale, options.windowScale) ||
+                                        options.windowScale <= 0 || options.windowScale > 16)) {
+        return bad("--window-scale", scale, "a scale above 0 and at most 16");
     }
     if (!options.script.empty() && !options.headless) {
         return OptionsError{"--script needs --headless"};

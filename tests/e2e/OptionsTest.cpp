@@ -73,6 +73,20 @@ TEST(Options, RefusedCommandLines) {
     }
 }
 
+TEST(Options, OneValuePerOptionAndTheLinkAnywhere) {
+    Options options = parsed({"--content", "a", "vl://story/tiny", "--content", "b", "--data", "x",
+                              "--data=y", "--host-platform", "-1", "-h"});
+    EXPECT_EQ(options.contentDirs, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(options.deepLink, "vl://story/tiny");
+    EXPECT_EQ(options.dataDir, "y") << "the last one counts";
+    EXPECT_EQ(options.hostPlatform, -1);
+    EXPECT_TRUE(options.help);
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--content", "a", "b"}, {"--data="}, {"story"}, {"--content"}}) {
+        EXPECT_TRUE(std::holds_alternative<OptionsError>(parseOptions(bad))) << bad.back();
+    }
+}
+
 TEST(Options, DefaultDataFolderFollowsXdgThenHome) {
     std::string savedXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
     std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
