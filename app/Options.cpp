@@ -94,17 +94,11 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     text("--host-country", country);
     text("--window-scale", scale);
     // A "vl://" address anywhere on the line is the deep link (the desktop's URL
-    // handler passes it alone); any other bare word is refused.
-    app.add_option("link", options.deepLink)
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-        ->check(CLI::Validator(
-            [](std::string& value) {
-                return value.rfind("vl://", 0) == 0
-                           ? std::string()
-                           : "\"" + value + "\" is not an option or a vl:// link";
-            },
-            ""));
+    // handler passes it alone); any other bare word, like an unknown option, is
+    // refused after the parse, so the message names the first one.
+    std::vector<std::string> words;
+    app.add_option("link", words);
+    app.allow_extras();
 
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -112,6 +106,14 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
         app.parse(reversed);
     } catch (const CLI::ParseError& error) {
         return OptionsError{error.what()};
+    }
+    std::vector<std::string> unknown = app.remaining();
+    for (const std::string& word : words) {
+        if (word.rfind("vl://", 0) == 0) {
+            options.deepLink = word;
+        } else {
+            unknown.push_back(word);
+        }
     }
 
     auto bad = [](const char* name, const std::string& v, const char* what) {
@@ -136,6 +138,9 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     if (app.count("--window-scale") && (!parseFloat(scale, options.windowScale) ||
                                         options.windowScale <= 0 || options.windowScale > 16)) {
         return bad("--window-scale", scale, "a scale above 0 and at most 16");
+    }
+    if (!unknown.empty()) {
+        return OptionsError{"unknown option " + unknown.front()};
     }
     if (!options.script.empty() && !options.headless) {
         return OptionsError{"--script needs --headless"};
