@@ -3,7 +3,7 @@
 // values the reader tags its bubbles with.
 #include "services/reactions/ContentLines.h"
 
-#include "engine/base/JsonDepth.h"
+#include "engine/base/JsonParse.h"
 #include "src/story/LineValue.h"
 #include "src/story/NodeKind.h"
 #include "src/story/ScriptFiles.h"
@@ -63,8 +63,7 @@ std::optional<std::string> readScript(const fs::path& path, std::vector<std::int
         return "cannot read " + path.string();
     }
     rapidjson::Document doc;
-    if (!engine::jsonDepthWithin(*text, MAX_DEPTH) ||
-        doc.Parse(text->data(), text->size()).HasParseError() || !doc.IsArray()) {
+    if (engine::parseJson(doc, *text, {MAX_DEPTH}) != engine::JsonRefusal::None || !doc.IsArray()) {
         return path.string() + " is not a story script (a JSON array of nodes)";
     }
     for (const auto& node : doc.GetArray()) {

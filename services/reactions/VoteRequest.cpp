@@ -2,7 +2,7 @@
 // range-checked as a 64-bit value before it is narrowed.
 #include "services/reactions/VoteRequest.h"
 
-#include "engine/base/JsonDepth.h"
+#include "engine/base/JsonParse.h"
 #include "src/story/LineValue.h"
 #include "src/story/StoryId.h"
 
@@ -15,16 +15,16 @@ namespace {
 
 std::variant<rapidjson::Document, BadRequest> parseObject(std::string_view body,
                                                           rapidjson::SizeType members) {
-    if (!engine::jsonDepthWithin(body, MAX_JSON_DEPTH)) {
-        return BadRequest{"body is nested too deeply"};
-    }
-    // RapidJSON reads a NUL byte as the end of input, which would hide what follows it.
-    if (body.find('\0') != std::string_view::npos) {
-        return BadRequest{"body contains a NUL byte"};
-    }
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    if (doc.HasParseError()) {
+    switch (engine::parseJson(doc, body, {MAX_JSON_DEPTH})) {
+    case engine::JsonRefusal::None:
+        break;
+    case engine::JsonRefusal::TooDeep:
+        return BadRequest{"body is nested too deeply"};
+    case engine::JsonRefusal::HasNul:
+        return BadRequest{"body contains a NUL byte"};
+    case engine::JsonRefusal::TooLarge:
+    case engine::JsonRefusal::Malformed:
         return BadRequest{"body is not valid JSON"};
     }
     if (!doc.IsObject()) {

@@ -1,5 +1,5 @@
-// Guarded RapidJSON parsing: RapidJSON's DOM parser recurses once per nesting
-// level, so deeply nested input is refused before it reaches the parser.
+// The app's JSON parsing: engine::parseJson (size and depth guards, iterative
+// parser) at the app's depth limit.
 #pragma once
 
 #include <rapidjson/document.h>
@@ -12,6 +12,6 @@ inline constexpr int MAX_JSON_DEPTH = 64;
 // inside strings do not count; the text need not be valid JSON.
 bool jsonDepthWithin(std::string_view text, int maxDepth = MAX_JSON_DEPTH);
 
-// Parses `text` into `doc` with the default flags after the depth check. On
-// failure `doc` is left as an empty null value and false is returned.
+// Parses `text` into `doc` through engine::parseJson. On failure `doc` is left as
+// an empty null value and false is returned.
 bool parseJsonGuarded(rapidjson::Document& doc, std::string_view text);

@@ -1,7 +1,7 @@
 // JSON loading with line-numbered syntax and encoding errors.
 #include "tools/storycheck/JsonFile.h"
 
-#include "engine/base/JsonDepth.h"
+#include "engine/base/JsonParse.h"
 #include "src/story/TextEncoding.h"
 
 #include <algorithm>
@@ -59,14 +59,21 @@ std::optional<rapidjson::Document> loadJson(const ContentFolders& folders,
                                 " (byte " + std::to_string(*bad) +
                                 "): save the file as UTF-8; the reader shows such bytes as boxes"});
     }
-    if (!engine::jsonDepthWithin(body, MAX_DEPTH)) {
+    rapidjson::Document doc;
+    engine::JsonRefusal refusal = engine::parseJson(doc, body, {MAX_DEPTH});
+    if (refusal == engine::JsonRefusal::TooDeep) {
         findings.push_back(
             {shown, -1, "nested deeper than " + std::to_string(MAX_DEPTH) + " levels"});
         return std::nullopt;
     }
-    rapidjson::Document doc;
-    doc.Parse(body.c_str(), body.size());
-    if (doc.HasParseError()) {
+    if (refusal == engine::JsonRefusal::TooLarge || refusal == engine::JsonRefusal::HasNul) {
+        findings.push_back({shown, -1,
+                            refusal == engine::JsonRefusal::TooLarge
+                                ? "larger than a story file can be"
+                                : "contains a NUL byte: save the file as UTF-8 text"});
+        return std::nullopt;
+    }
+    if (refusal == engine::JsonRefusal::Malformed) {
         findings.push_back({shown, -1,
                             std::string("invalid JSON at line ") +
                                 std::to_string(lineAt(body, doc.GetErrorOffset())) + ": " +
