@@ -72,3 +72,39 @@ Tomas: just one thing
 Tomas: please stop eating the goats
 Ember: ...most of the goats
 @ Every village needs someone to keep the fires lit.
+@ That night
+Ember: Pip. are you awake
+Pip: I am now
+Ember: a letter came from the Northern Peaks. the other dragons have heard about me
+Ember: they want me to come home and be the Last Flame properly
+Gran: Home is a big word, dear.
+Tomas: please don't burn anything while you decide
+Ember: Pip, what do I do?
+? Fly north -> north.json | Stay in Millbrook -> millbrook.json
+
+== north.json
+Pip: you should see where you come from. we'll still be here
+Ember: you promise the goats will be safe?
+Tomas: I'M the one promising that
+@ Three weeks later
+Ember: the Peaks are very cold and very loud. everyone shouts in caps
+Ember: I taught them the typing. now it is a group chat of forty dragons
+Pip: EMBER
+Ember: sorry. HELLO PIP
+Gran: Come back for the harvest festival. Bring a scarf.
+Ember: I will bring forty dragons {fire}
+Tomas: please bring zero dragons
+@ Some flames light the way home.
+
+== millbrook.json
+Pip: stay. the castle needs you. the bakery needs you. I need you
+Ember: I will write to the Peaks. I will say I already have a home
+Gran: Then it's settled. Tomas, fetch the good teapot.
+Tomas: the good teapot melted
+Gran: The second best teapot, then.
+@ The next spring
+Ember: Millbrook Village Chat has 200 members now
+Pip: people move here just to meet you
+Ember: and not one goat has been eaten this year {sparkles}
+Tomas: I'm counting. I'm always counting.
+@ A village can be a dragon's mountain.

@@ -11,7 +11,10 @@ picture: boat.png boat
 Iris: Detective Okoro? It's Iris Penhale. You gave me your number.
 Nell: Iris. Any word from your sister?
 Iris: Nothing. Tamsin's been gone three days now
-Iris: but tonight the lighthouse came on
+# The family's history is told here, on the way every branch shares.
+[1001] Iris: she was six when Dad drowned. she still talks to the sea like he can hear
+[1002] Iris: and since Mum married Col Brannock she won't stay home after dark
+[4] Iris: but tonight the lighthouse came on
 Nell: the lighthouse has been dark for twenty years
 Iris: I know. I'm looking at it right now
 img Iris: lighthouse.png
@@ -59,7 +62,7 @@ Iris: no. today's Tamsin's birthday
 Nell: Abel. police. step away from the rail
 Abel: She's not here, Detective. I'd never hurt the girl.
 Abel: I only told her the old story. The light brings back the drowned.
-Abel: She wanted her father back. He drowned when she was six.
+Abel: She wanted her father back. The sea took him when she was six.
 Nell: so who lit the lighthouse?
 Abel: Not me. I haven't got the key since the council took it.
 Iris: Detective. the light just went out
@@ -80,10 +83,10 @@ Abel: For anyone still out there. {candle}
 Nell: Abel. where's Tamsin?
 Abel: Safe. Safer than in that house.
 Nell: what does that mean
-Abel: Her stepfather. Ask Iris why she never stays home after dark.
+Abel: Her stepfather. You know why she won't stay home after dark.
 Iris: Detective, I didn't tell you everything
 Iris: Tamsin ran. she ran to Abel because he was kind to us
-Abel: I lit the light so someone would finally come. Someone from outside the town.
+Abel: She lit the light so someone would finally come. Someone from outside the town.
 Nell: you could have called the police
 Abel: The police here are his brother.
 Finch: Nell. The harbor constable just left the station. In a hurry.

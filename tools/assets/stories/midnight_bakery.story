@@ -69,3 +69,32 @@ Oscar: also I'm naming a croissant after myself
 Alba: The sad crab?
 Oscar: ...the sad crab.
 @ The lights on Rue Corbel stay on past midnight.
+@ Saturday, 6:10 AM
+Alba: One more thing. I'm too old to bake every night.
+Alba: One of you could learn the night shift. The ovens, the starter, all of it.
+June: I'd love that. but I start university in September
+Oscar: I can barely make toast
+Alba: Think it over. Tell me by the first batch.
+? June stays to learn -> june.json | Oscar takes the night shift -> oscar.json
+
+== june.json
+June: I'll defer a year. I want to learn it from you, Mrs. Alba
+Alba: Then be here at midnight. Bring an apron.
+@ Six months later
+Oscar: the line goes around the corner. at 2 AM
+June: my sourdough sold out before Alba's did {party}
+Alba: Don't tell anyone. She's better than me.
+June: she's lying. nobody is better than her
+@ The starter lives on, and so does the bakery.
+
+== oscar.json
+Oscar: I'll do it. I'm awake at 3 AM anyway
+June: you burned water last week
+Oscar: that was ONE time
+Alba: Everyone burns water once. Midnight. Apron.
+@ Six months later
+June: Oscar's croissants are famous on the whole street
+Oscar: the sad crab is our best seller {croissant}
+Alba: He still burns the first tray. Every night.
+Oscar: it's for the birds. it's a tradition
+@ Some recipes are passed on by hand.

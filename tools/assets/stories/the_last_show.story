@@ -69,3 +69,35 @@ Ellie: who won?
 Vee: Your mother.
 Mom: I had the flowers ready for a reason!
 @ Some endings are only the second act.
+@ 11:40 PM
+Noah: so. the touring company called during intermission
+Noah: they want me for six months. the first city is Lisbon
+Ellie: Noah. that's your dream
+Noah: it leaves on Monday. I don't know what to do
+Mom: Ellie, tell him what you told me at rehearsal.
+Vee: Or don't. Either way I'm getting popcorn.
+? Go with him -> tour.json | Ask him to stay -> stay.json
+
+== tour.json
+Ellie: I told Mom I'd follow you anywhere. I meant it
+Noah: you'd leave the theatre?
+Ellie: I'd take the theatre with me. they need a stage manager, right?
+Vee: She's been running this place for three years. Hire her.
+@ Lisbon, two months later
+Ellie: opening night. eleven minutes of clapping again
+Noah: dinner after? a real one, no costumes
+Ellie: yes. a thousand and one times yes {heart}
+Mom: Send me a postcard of every city!
+@ Some curtains rise somewhere new.
+
+== stay.json
+Ellie: I told Mom I didn't want to lose you to a plane
+Noah: then I won't go. this town has the best stage I know
+Ellie: are you sure?
+Noah: I've never been surer. besides, who else would trip over the set with me
+@ One year later
+Vee: Sold out. The whole season.
+Ellie: our theatre, our names on the door {sparkles}
+Noah: and every night after the show, dinner. no costumes
+Mom: I still have the flowers ready. Just in case.
+@ Some stories stay home and grow.
