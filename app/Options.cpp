@@ -80,6 +80,7 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     flag("-h,--help", options.help);
     flag("--version", options.version);
     flag("--consent", options.consent);
+    flag("--watch", options.watch);
     app.add_option("--content", options.contentDirs)
         ->expected(1)
         ->allow_extra_args(false)
@@ -160,6 +161,8 @@ std::string usageText() {
            "  --log FILE            append one JSON line per outward effect\n"
            "  --story ID            open that story once start-up has begun\n"
            "  --consent             the host asks for the consent prompt at start\n"
+           "  --watch               reload the open story when its files change, keeping "
+           "the place\n"
            "  vl://...              a deep link, handled once start-up has begun\n"
            "  --host-platform N     the host's platform code\n"
            "  --host-country CC     the host's country code\n"

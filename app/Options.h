@@ -26,6 +26,8 @@ struct Options {
     std::optional<int> hostPlatform;
     std::optional<std::string> hostCountry;
     float windowScale = 0; // 0 fits the screen
+    // --watch: reload the open story when its files change, keeping the place.
+    bool watch = false;
     bool help = false;
     bool version = false;
 };

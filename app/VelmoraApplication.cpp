@@ -20,6 +20,10 @@ bool VelmoraApplication::applicationDidFinishLaunching() {
     if (promptConsentAtStart) {
         HostCallbacks::promptConsent();
     }
+    if (watchStories && !watch_) {
+        watch_ = engine::makeRef<StoryWatch>();
+        watch_->start();
+    }
     if (!storyId_.empty()) {
         openStory();
     }

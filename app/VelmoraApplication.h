@@ -3,6 +3,8 @@
 // (a story, a deep link, the consent prompt).
 #pragma once
 
+#include "app/StoryWatch.h"
+#include "engine/base/Ref.h"
 #include "src/core/Application.h"
 
 #include <string>
@@ -18,9 +20,12 @@ public:
     // has begun, and whether the host asks for the consent prompt at start.
     std::string deepLink;
     bool promptConsentAtStart = false;
+    // --watch: live preview of the open story (StoryWatch).
+    bool watchStories = false;
 
 private:
     void openStory();
 
     std::string storyId_;
+    engine::Ref<StoryWatch> watch_;
 };

@@ -129,6 +129,7 @@ int runHeadless(const Options& options, const std::vector<ScriptCommand>& comman
     auto app = std::make_unique<VelmoraApplication>(options.story);
     app->deepLink = options.deepLink;
     app->promptConsentAtStart = options.consent;
+    app->watchStories = options.watch;
     ScriptRunner runner(frontend, *app);
     int code = EXIT_OK;
     if (options.script.empty()) {
@@ -157,6 +158,7 @@ int runWindow(const Options& options) {
     auto app = std::make_unique<VelmoraApplication>(options.story);
     app->deepLink = options.deepLink;
     app->promptConsentAtStart = options.consent;
+    app->watchStories = options.watch;
     int code = frontend.run(*app);
     app.reset();
     return code;

@@ -88,6 +88,14 @@ public:
     // ---- Progress (ChatSceneProgress.cpp)
     void saveProgress();
     void restoreChats();
+    // Live preview (velmora --watch): rebuilds the chat from the reading path in
+    // memory on the story's files as they are now, each place re-anchored by its
+    // line as a saved place is, so the reader stays on the same message.
+    enum class ReloadResult { Reloaded, Busy, DoesNotLoad };
+    // Busy while the chat is being rebuilt or the story is ending (try again
+    // later); DoesNotLoad, with nothing changed, when a file of the reading path
+    // no longer loads: the version on screen stays.
+    ReloadResult reloadStory();
 
     // ---- Ending (ChatSceneEnding.cpp)
     void performEndingGame();
@@ -179,6 +187,7 @@ private:
     void savedFileChecked(bool exists);
     bool rebuildFromSave(const engine::Value& saved);
     void startAfresh();
+    void removeShareTab();
     void setAside(const std::string& path);
     // Empties the scroll content and starts a new, empty column.
     void clearColumn();

@@ -50,13 +50,7 @@ void ChatScene::saveProgress() {
 }
 
 void ChatScene::restoreChats() {
-    if (shareTab) {
-        clickables.erase(std::remove(clickables.begin(), clickables.end(), shareTab),
-                         clickables.end());
-        shareTab->removeFromParent();
-        shareTab = nullptr;
-        shareTabOpen = false;
-    }
+    removeShareTab();
     chatScrollView->setVisible(false);
     clearColumn();
 
@@ -71,6 +65,54 @@ void ChatScene::restoreChats() {
                 takeInputHeldForRestore();
             }
         }));
+}
+
+ChatScene::ReloadResult ChatScene::reloadStory() {
+    if (playback.restoring() || endingStarted()) {
+        return ReloadResult::Busy;
+    }
+    // Everything the rebuild will read must load before anything is taken down.
+    std::vector<std::string> files{"story.json"};
+    for (const engine::Value& entry : readingPath) {
+        if (const engine::Value* file = entry.find("json"); file && file->isString()) {
+            files.push_back(file->asString());
+        }
+    }
+    for (const std::string& file : files) {
+        if (StoryScript().load(storyId, file) != ScriptLoadStatus::Ok) {
+            return ReloadResult::DoesNotLoad;
+        }
+    }
+    if (autoPlaying()) {
+        pauseAutoChat();
+    }
+    const engine::Value::Array path = readingPath;
+    removeShareTab();
+    clearColumn();
+    if (path.empty() || !rebuildFromSave(engine::Value(path))) {
+        readingPath.clear();
+        nodeIndex = -1;
+        scriptFile = "story.json";
+        startAfresh();
+        return ReloadResult::Reloaded;
+    }
+    chatScrollView->jumpToBottom();
+    chatScrollView->setVisible(true);
+    if (shareStatus == SHARE_OFFERED && !chatWidgets.empty()) {
+        showShareTab();
+    }
+    showEmojiLikes();
+    return ReloadResult::Reloaded;
+}
+
+void ChatScene::removeShareTab() {
+    if (shareTab) {
+        clickables.erase(std::remove(clickables.begin(), clickables.end(), shareTab),
+                         clickables.end());
+        shareTab->removeFromParent();
+        shareTab = nullptr;
+        shareTabOpen = false;
+    }
 }
 
 void ChatScene::savedFileChecked(bool exists) {
