@@ -3,6 +3,7 @@
 #include "src/reader/StoryScript.h"
 
 #include "engine/platform/FileSystem.h"
+#include "tests/story/FormatCases.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +179,18 @@ TEST_F(StoryScriptFiles, BadFilesAndIdsAreReportedNotFollowed) {
     EXPECT_EQ(script.nodeCount(), 0);
     EXPECT_TRUE(StoryScript::storyExists("tiny"));
     EXPECT_FALSE(StoryScript::storyExists("nope"));
+}
+
+// The story format's tables as the reader meets them: the paths it builds and
+// the line values it reads.
+TEST(StoryScriptNodes, FormatTablesGiveTheReaderTheSameVerdicts) {
+    for (const auto& [id, valid] : formatcases::STORY_IDS) {
+        EXPECT_EQ(StoryScript::scriptPath(id, "story.json").has_value(), valid) << id;
+    }
+    for (const auto& [name, valid] : formatcases::BRANCH_FILES) {
+        EXPECT_EQ(StoryScript::scriptPath("tiny", name).has_value(), valid) << name;
+    }
+    for (const auto& [text, exact, reader] : formatcases::LINE_VALUES) {
+        EXPECT_EQ(parseLineValue(text), reader) << text;
+    }
 }
