@@ -72,7 +72,7 @@ ScriptLoadStatus StoryScript::loadFromText(std::string_view text) {
         return status_ = ScriptLoadStatus::NotArray;
     }
     int count = nodeCount();
-    endsWithChoice_ = count > 0 && nodeType(count - 1) == "choice";
+    endsWithChoice_ = count > 0 && nodeKindOf(nodeType(count - 1)) == NodeKind::Choice;
     return status_ = ScriptLoadStatus::Ok;
 }
 
@@ -131,7 +131,7 @@ ScriptNode StoryScript::node(int index) const {
     if (const rapidjson::Value* id = member(*value, "id")) {
         // Numbers beyond int or out of the six characters would index past the
         // colour table; keep 0 and mark the node instead.
-        if (id->IsInt() && id->GetInt() >= 0 && id->GetInt() < CHARACTER_COUNT) {
+        if (id->IsInt() && story::isCharacterId(id->GetInt())) {
             node.characterId = id->GetInt();
         } else if (node.problem == NodeProblem::None) {
             node.problem = NodeProblem::BadCharacter;
