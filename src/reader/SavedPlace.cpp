@@ -33,6 +33,7 @@ engine::Value placeRecord(const std::string& file, int index, const StoryScript&
     if (auto anchor = anchorAt(script, index)) {
         entry.append(PLACE_LINE_KEY, engine::Value(anchor->lineValue));
         entry.append(PLACE_OFFSET_KEY, engine::Value(anchor->offset));
+        entry.append(PLACE_LINE_INDEX_KEY, engine::Value(index - anchor->offset));
     }
     return engine::Value(std::move(entry));
 }
@@ -40,8 +41,14 @@ engine::Value placeRecord(const std::string& file, int index, const StoryScript&
 std::optional<PlaceAnchor> recordAnchor(const engine::Value& record) {
     const engine::Value* line = record.find(PLACE_LINE_KEY);
     const engine::Value* offset = record.find(PLACE_OFFSET_KEY);
-    if (!line || !line->isInt() || !offset || !offset->isInt()) {
+    const engine::Value* lineIndex = record.find(PLACE_LINE_INDEX_KEY);
+    const engine::Value* index = record.find(PLACE_INDEX_KEY);
+    if (!line || !line->isInt() || !offset || !offset->isInt() || !lineIndex ||
+        !lineIndex->isInt() || !index || !index->isInt()) {
         return std::nullopt;
+    }
+    if (index->asInt() != lineIndex->asInt() + offset->asInt()) {
+        return std::nullopt; // moved on by a build that does not keep anchors
     }
     constexpr int64_t LOW = std::numeric_limits<int>::min(), HIGH = std::numeric_limits<int>::max();
     if (line->asInt() < LOW || line->asInt() > HIGH || offset->asInt() < 0 ||

@@ -21,6 +21,10 @@ inline constexpr const char* PLACE_FILE_KEY = "json";
 inline constexpr const char* PLACE_INDEX_KEY = "index";
 inline constexpr const char* PLACE_LINE_KEY = "lineValue";
 inline constexpr const char* PLACE_OFFSET_KEY = "lineOffset";
+// The anchoring line's own index when the record was written. An older build
+// moving the place rewrites "index" only; index != lineIndex + lineOffset then
+// shows the anchor is stale, and the record is read by its index.
+inline constexpr const char* PLACE_LINE_INDEX_KEY = "lineIndex";
 
 // The last valid line (a text node) at or before `index`; nothing when there is
 // none, e.g. a file that opens with announcements read up to one of them.
@@ -32,6 +36,7 @@ int reanchoredIndex(const StoryScript& script, int64_t savedIndex, const PlaceAn
 // {"json": file, "index": index} plus the anchor keys when the place has one.
 engine::Value placeRecord(const std::string& file, int index, const StoryScript& script);
 
-// The anchor kept in a record; nothing for records of older builds (or keys of
-// the wrong type), which are then read by their index alone.
+// The anchor kept in a record; nothing for records of older builds, records an
+// older build has moved on since, or keys of the wrong type: those are read by
+// their index alone.
 std::optional<PlaceAnchor> recordAnchor(const engine::Value& record);

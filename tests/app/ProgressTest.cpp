@@ -240,6 +240,21 @@ TEST_F(ProgressTest, RecordsKeepTheLineTheyHangOn) {
     const engine::Value& record = saved.asArray().front();
     EXPECT_EQ(record.find("lineValue")->asInt(), 2);
     EXPECT_EQ(record.find("lineOffset")->asInt(), 2);
+    EXPECT_EQ(record.find("lineIndex")->asInt(), 1);
+}
+
+TEST_F(ProgressTest, ARecordAnOlderBuildMovedOnIsReadByItsIndex) {
+    writeStory("upd", "story.json", lines({1, 2, 3, 4, 5}));
+    open("upd");
+    readNodes(2);
+    // An older build read on to node 3 and rewrote "index" alone: the anchor
+    // still names line 2, and following it would go back two messages.
+    engine::Value::Array saved = savedRecords().asArray();
+    saved.front().dictionary().set("index", engine::Value(3));
+    writeSave("upd", engine::writePropertyList(engine::Value(saved)));
+    open("upd");
+    EXPECT_EQ(reader->getNodeIndex(), 3);
+    EXPECT_EQ(lastTag(), 4);
 }
 
 TEST_F(ProgressTest, ASavedPlaceFollowsItsLineThroughAnUpdate) {
