@@ -5,7 +5,7 @@
 #include "engine/render/Raster.h"
 
 #include "engine/render/Pixel.h"
-#include "engine/render/SpanOps.h"
+#include "engine/render/SpanKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +48,8 @@ uint32_t factorChannel(BlendFactor f, uint32_t sc, uint32_t sa, uint32_t dc, uin
 
 // The bilinear sample at (u, v) in 16.16 fixed point, already shifted by half a
 // pixel, with neighbours clamped to [x0, x1) x [y0, y1).
-inline uint32_t sampleBilinear(const Image& src, int u, int v, int x0, int x1, int y0, int y1) {
+inline uint32_t sampleBilinear(const span::Kernels& kernels, const Image& src, int u, int v, int x0,
+                               int x1, int y0, int y1) {
     int sx = u >> 16;
     int sy = v >> 16;
     uint32_t wx = (static_cast<uint32_t>(u) >> 8) & 0xFF;
@@ -59,7 +60,7 @@ inline uint32_t sampleBilinear(const Image& src, int u, int v, int x0, int x1, i
     int by = std::clamp(sy + 1, y0, y1 - 1);
     const uint32_t* r0 = src.row(ay);
     const uint32_t* r1 = src.row(by);
-    return span::bilinear(r0[ax], r0[bx], r1[ax], r1[bx], wx, wy);
+    return kernels.bilinear(r0[ax], r0[bx], r1[ax], r1[bx], wx, wy);
 }
 
 inline void put(uint32_t* d, uint32_t s, uint32_t tint, BlendFunc func, bool plain) {
@@ -170,9 +171,9 @@ void blendSpan(uint32_t* dst, int count, uint32_t color, BlendFunc func) {
     if (func.isSourceOver()) {
         uint32_t a = alpha(color);
         if (a == 255) {
-            span::fill(dst, count, color);
+            span::activeKernels().fill(dst, count, color);
         } else if (a != 0) {
-            span::overColor(dst, count, color);
+            span::activeKernels().overColor(dst, count, color);
         }
         return;
     }
@@ -188,6 +189,19 @@ void blendSpan(uint32_t* dst, int count, uint32_t color, BlendFunc func) {
 void fillRect(Image& target, const IntRect& clip, const IntRect& rect, uint32_t color,
               BlendFunc func) {
     IntRect r = rect.intersection(clip).intersection(target.bounds());
+    if (r.isEmpty()) {
+        return;
+    }
+    if (func.isSourceOver() && alpha(color) == 255) {
+        // The commonest fill (backgrounds, opaque panels): rows straight into
+        // the store loop.
+        auto fillRow = span::activeKernels().fill;
+        uint32_t* row = target.row(r.y) + r.x;
+        for (int y = r.y; y < r.bottom(); ++y, row += target.width()) {
+            fillRow(row, r.width, color);
+        }
+        return;
+    }
     for (int y = r.y; y < r.bottom(); ++y) {
         blendSpan(target.row(y) + r.x, r.width, color, func);
     }
@@ -282,6 +296,8 @@ void insideSteps(int64_t start, int64_t step, int64_t lo, int64_t hi, int& first
 void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
                const AffineTransform& sourceToPixel, uint32_t tint, BlendFunc func,
                const Rect* covered) {
+    // Taken once per draw: the rows below call it many times.
+    const span::Kernels& kernels = span::activeKernels();
     IntRect src = sourceRect.intersection(source.bounds());
     if (src.isEmpty() || alpha(tint) == 0) {
         return;
@@ -303,9 +319,9 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             const uint32_t* s = source.row(y - dy) + (r.x - dx);
             uint32_t* d = target.row(y) + r.x;
             if (plain) {
-                span::overRow(d, s, r.width);
+                kernels.overRow(d, s, r.width);
             } else if (func.isSourceOver()) {
-                span::overRowTinted(d, s, r.width, tint);
+                kernels.overRowTinted(d, s, r.width, tint);
             } else {
                 for (int i = 0; i < r.width; ++i) {
                     put(d + i, s[i], tint, func, false);
@@ -351,13 +367,29 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         // Reused between draws: most of them are small and frequent.
         thread_local std::vector<Column> columns;
         columns.resize(static_cast<size_t>(r.width));
-        for (int i = 0; i < r.width; ++i) {
-            double u = std::clamp((inv.a * (r.x + i + 0.5) + inv.tx - 0.5) * 65536.0, -1e9, 1e9);
-            int fu = static_cast<int>(std::floor(u));
+        auto column = [&](int i, int fu) {
             int sx = fu >> 16;
             columns[i] = {std::clamp(sx, src.x, src.right() - 1),
                           std::clamp(sx + 1, src.x, src.right() - 1),
                           (static_cast<uint32_t>(fu) >> 8) & 0xFF};
+        };
+        // The source position of column i is linear in i: one 64-bit fixed-point
+        // step per column (32 fraction bits, so a row's drift stays far below
+        // the 8-bit weights), with the double formula kept for the far range.
+        const double u0 = (inv.a * (r.x + 0.5) + inv.tx - 0.5) * 65536.0;
+        const double du = inv.a * 65536.0;
+        if (std::fabs(u0) + std::fabs(du) * r.width < 1e9) {
+            int64_t u = std::llround(u0 * 65536.0);
+            const int64_t step = std::llround(du * 65536.0);
+            for (int i = 0; i < r.width; ++i, u += step) {
+                column(i, static_cast<int>(u >> 16));
+            }
+        } else {
+            for (int i = 0; i < r.width; ++i) {
+                double u =
+                    std::clamp((inv.a * (r.x + i + 0.5) + inv.tx - 0.5) * 65536.0, -1e9, 1e9);
+                column(i, static_cast<int>(std::floor(u)));
+            }
         }
         // The same columns as start pixel and 16-bit weights for the resampling
         // loop, which always reads a pixel and its right neighbour: clamped
@@ -400,12 +432,12 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
                 ++x;
             }
             if (x == src.right()) {
-                span::fill(out.data(), static_cast<int>(out.size()), first);
+                kernels.fill(out.data(), static_cast<int>(out.size()), first);
                 return;
             }
             if (pairs) {
-                span::resampleRow(out.data(), s, starts.data(), weights.data(),
-                                  static_cast<int>(out.size()));
+                kernels.resampleRow(out.data(), s, starts.data(), weights.data(),
+                                    static_cast<int>(out.size()));
                 return;
             }
             for (size_t i = 0; i < columns.size(); ++i) {
@@ -437,14 +469,14 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             }
             uint32_t* d = target.row(y) + r.x;
             if (plain) {
-                span::mixRowsOver(d, upper.data(), lower.data(), r.width, wy);
+                kernels.mixRowsOver(d, upper.data(), lower.data(), r.width, wy);
             } else if (func.isSourceOver()) {
                 const uint32_t* row = upper.data();
                 if (wy != 0) {
-                    span::mixRows(mixed.data(), upper.data(), lower.data(), r.width, wy);
+                    kernels.mixRows(mixed.data(), upper.data(), lower.data(), r.width, wy);
                     row = mixed.data();
                 }
-                span::overRowTinted(d, row, r.width, tint);
+                kernels.overRowTinted(d, row, r.width, tint);
             } else {
                 for (int i = 0; i < r.width; ++i) {
                     uint32_t p = wy == 0 ? upper[i] : lerp(upper[i], lower[i], wy);
@@ -482,9 +514,9 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         uc += du * first;
         vc += dv * first;
         for (int i = first; i < end; ++i, uc += du, vc += dv) {
-            uint32_t p =
-                sampleBilinear(source, static_cast<int>(uc - 0x8000), static_cast<int>(vc - 0x8000),
-                               src.x, src.right(), src.y, src.bottom());
+            uint32_t p = sampleBilinear(kernels, source, static_cast<int>(uc - 0x8000),
+                                        static_cast<int>(vc - 0x8000), src.x, src.right(), src.y,
+                                        src.bottom());
             put(d + i, p, tint, func, plain);
         }
     }
@@ -510,6 +542,7 @@ std::span<const CoverageRun> visibleRuns(std::span<const CoverageRun> runs, int 
 
 void drawMask(Image& target, const IntRect& clip, const CoverageRuns& mask, int x, int y,
               uint32_t color) {
+    const span::Kernels& kernels = span::activeKernels();
     if (alpha(color) == 0) {
         return;
     }
@@ -526,12 +559,12 @@ void drawMask(Image& target, const IntRect& clip, const CoverageRuns& mask, int 
         uint32_t* pixels = target.row(row);
         CoverageRuns::Row line = mask.row(row - y);
         if (whole) {
-            span::fillRuns(pixels, x, line.shortRuns.data(),
-                           static_cast<int>(line.shortRuns.size()), color);
-            span::fillRuns(pixels, x, line.longRuns.data(), static_cast<int>(line.longRuns.size()),
-                           color);
-            span::overCoveredPixels(pixels, x, line.edges.data(), line.edgeCoverage.data(),
-                                    static_cast<int>(line.edges.size()), color);
+            kernels.fillRuns(pixels, x, line.shortRuns.data(),
+                             static_cast<int>(line.shortRuns.size()), color);
+            kernels.fillRuns(pixels, x, line.longRuns.data(),
+                             static_cast<int>(line.longRuns.size()), color);
+            kernels.overCoveredPixels(pixels, x, line.edges.data(), line.edgeCoverage.data(),
+                                      static_cast<int>(line.edges.size()), color);
             continue;
         }
         for (auto runs : {line.shortRuns, line.longRuns}) {
@@ -540,23 +573,23 @@ void drawMask(Image& target, const IntRect& clip, const CoverageRuns& mask, int 
             if (!shown.empty() && (shown.front().begin < left || shown.front().end > right)) {
                 CoverageRun cut{static_cast<uint16_t>(std::max<int>(shown.front().begin, left)),
                                 static_cast<uint16_t>(std::min<int>(shown.front().end, right))};
-                span::fillRuns(pixels, x, &cut, 1, color);
+                kernels.fillRuns(pixels, x, &cut, 1, color);
                 shown = shown.subspan(1);
             }
             if (!shown.empty() && shown.back().end > right) {
                 CoverageRun cut{shown.back().begin, static_cast<uint16_t>(right)};
-                span::fillRuns(pixels, x, &cut, 1, color);
+                kernels.fillRuns(pixels, x, &cut, 1, color);
                 shown = shown.first(shown.size() - 1);
             }
-            span::fillRuns(pixels, x, shown.data(), static_cast<int>(shown.size()), color);
+            kernels.fillRuns(pixels, x, shown.data(), static_cast<int>(shown.size()), color);
         }
         auto edges = line.edges;
         auto from = left > 0 ? std::lower_bound(edges.begin(), edges.end(), left) : edges.begin();
         auto to = right < mask.width() ? std::lower_bound(from, edges.end(), right) : edges.end();
         auto skipped = static_cast<size_t>(from - edges.begin());
-        span::overCoveredPixels(pixels, x, edges.data() + skipped,
-                                line.edgeCoverage.data() + skipped, static_cast<int>(to - from),
-                                color);
+        kernels.overCoveredPixels(pixels, x, edges.data() + skipped,
+                                  line.edgeCoverage.data() + skipped, static_cast<int>(to - from),
+                                  color);
     }
 }
 

@@ -84,7 +84,9 @@ void overRow(uint32_t* dst, const uint32_t* src, int count) {
             store(dst + i, over8(s, load(dst + i)));
         }
     }
-    sse2::overRow(dst + i, src + i, count - i);
+    if (i < count) {
+        sse2::overRow(dst + i, src + i, count - i);
+    }
 }
 
 void overColor(uint32_t* dst, int count, uint32_t color) {
@@ -93,16 +95,23 @@ void overColor(uint32_t* dst, int count, uint32_t color) {
     for (; i + 8 <= count; i += 8) {
         store(dst + i, over8(s, load(dst + i)));
     }
-    sse2::overColor(dst + i, count - i, color);
+    if (i < count) {
+        sse2::overColor(dst + i, count - i, color);
+    }
 }
 
 void fill(uint32_t* dst, int count, uint32_t color) {
-    const __m256i c = _mm256_set1_epi32(static_cast<int>(color));
-    int i = 0;
-    // Aligned stores after a head of at most seven pixels.
-    for (; i < count && (reinterpret_cast<uintptr_t>(dst + i) & 31) != 0; ++i) {
-        dst[i] = color;
+    if (count < 8) {
+        for (int i = 0; i < count; ++i) {
+            dst[i] = color;
+        }
+        return;
     }
+    const __m256i c = _mm256_set1_epi32(static_cast<int>(color));
+    // A fill may write a pixel twice: one unaligned store covers the head and
+    // one the tail, with aligned stores between.
+    store(dst, c);
+    int i = static_cast<int>((32 - (reinterpret_cast<uintptr_t>(dst) & 31)) & 31) / 4;
     for (; i + 32 <= count; i += 32) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), c);
         _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i + 8), c);
@@ -112,9 +121,7 @@ void fill(uint32_t* dst, int count, uint32_t color) {
     for (; i + 8 <= count; i += 8) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), c);
     }
-    for (; i < count; ++i) {
-        dst[i] = color;
-    }
+    store(dst + count - 8, c);
 }
 
 void mixRows(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int count, uint32_t wy) {
@@ -124,7 +131,9 @@ void mixRows(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int co
     for (; i + 8 <= count; i += 8) {
         store(out + i, mix8(load(upper + i), load(lower + i), wUpper, wLower));
     }
-    sse2::mixRows(out + i, upper + i, lower + i, count - i, wy);
+    if (i < count) {
+        sse2::mixRows(out + i, upper + i, lower + i, count - i, wy);
+    }
 }
 
 void mixRowsOver(uint32_t* dst, const uint32_t* upper, const uint32_t* lower, int count,
@@ -146,7 +155,9 @@ void mixRowsOver(uint32_t* dst, const uint32_t* upper, const uint32_t* lower, in
         }
         store(dst + i, all(_mm256_cmpeq_epi32(a, alphaMask)) ? s : over8(s, load(dst + i)));
     }
-    sse2::mixRowsOver(dst + i, upper + i, lower + i, count - i, wy);
+    if (i < count) {
+        sse2::mixRowsOver(dst + i, upper + i, lower + i, count - i, wy);
+    }
 }
 
 void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint) {
@@ -169,7 +180,9 @@ void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint)
         }
         store(dst + i, over8(tint8(s, tintWide), load(dst + i)));
     }
-    sse2::overRowTinted(dst + i, src + i, count - i, tint);
+    if (i < count) {
+        sse2::overRowTinted(dst + i, src + i, count - i, tint);
+    }
 }
 
 } // namespace engine::span::avx2
