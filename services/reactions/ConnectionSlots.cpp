@@ -2,10 +2,11 @@
 
 namespace reactions {
 
-std::unique_ptr<ConnectionSlots::Slot> ConnectionSlots::take(const std::string& address) {
+std::unique_ptr<ConnectionSlots::Slot> ConnectionSlots::take(const std::string& address,
+                                                             bool exempt) {
     std::lock_guard lock(mutex_);
     auto& count = perAddress_[address];
-    if (total_ >= maxTotal_ || count >= maxPerAddress_) {
+    if (total_ >= maxTotal_ || (!exempt && count >= maxPerAddress_)) {
         if (count == 0) {
             perAddress_.erase(address);
         }

@@ -29,8 +29,8 @@ public:
     ConnectionSlots(std::size_t maxTotal, std::size_t maxPerAddress)
         : maxTotal_(maxTotal), maxPerAddress_(maxPerAddress) {}
 
-    // Null when either cap is reached.
-    std::unique_ptr<Slot> take(const std::string& address);
+    // Null when either cap is reached; an exempt address counts in the total only.
+    std::unique_ptr<Slot> take(const std::string& address, bool exempt = false);
     std::size_t open();
 
 private:

@@ -298,6 +298,7 @@ void CountStore::commitGroup(std::deque<Job>& group) {
         // Changes of this group, applied to logged_ and the cache only once committed.
         Deltas changes;
         std::size_t rows = 0;
+        auto started = std::chrono::steady_clock::now();
         bool ok = sql_.begin();
         for (std::size_t i = 0; ok && i < votes.size(); ++i) {
             const Vote& vote = votes[i]->vote;
@@ -315,6 +316,13 @@ void CountStore::commitGroup(std::deque<Job>& group) {
         }
         ok = ok && sql_.commit();
         noteResult(ok);
+        if (options_.metrics) {
+            options_.metrics->recordCommit(
+                votes.size(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                ok);
+            options_.metrics->setStoreUp(ok);
+        }
         if (!ok) {
             sql_.rollback();
         } else {

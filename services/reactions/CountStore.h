@@ -5,6 +5,7 @@
 #pragma once
 
 #include "services/reactions/CountStatements.h"
+#include "services/reactions/Metrics.h"
 #include "services/reactions/StoryCache.h"
 #include "services/reactions/VoteRequest.h"
 #include "services/reactions/VoteStore.h"
@@ -41,6 +42,8 @@ public:
         // or after `foldWhenIdle` without votes.
         std::size_t foldRows = 500000;
         std::chrono::milliseconds foldWhenIdle{1000};
+        // Commit groups are recorded there when given; it outlives the store.
+        Metrics* metrics = nullptr;
         // Its path is the store's; checkpoints run off the writer thread.
         WalCheckpointer::Options checkpoints{};
     };

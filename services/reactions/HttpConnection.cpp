@@ -30,11 +30,22 @@ constexpr std::size_t BUFFER_SLACK = 8 * 1024;
 
 HttpConnection::HttpConnection(tcp::socket socket, std::string client,
                                std::unique_ptr<ConnectionSlots::Slot> slot, RequestRouter& router,
-                               const ServerLimits& limits, std::shared_ptr<LoopGate> gate)
+                               const ServerLimits& limits, std::shared_ptr<LoopGate> gate,
+                               bool trustedPeer, Metrics* metrics)
     : socket_(std::move(socket)), timer_(socket_.get_executor()),
       buffer_(limits.request.maxHeaderBytes + limits.request.maxBodyBytes + BUFFER_SLACK),
       client_(std::move(client)), slot_(std::move(slot)), router_(router), limits_(limits),
-      gate_(std::move(gate)) {}
+      gate_(std::move(gate)), trustedPeer_(trustedPeer), metrics_(metrics) {
+    if (metrics_) {
+        metrics_->connectionOpened();
+    }
+}
+
+HttpConnection::~HttpConnection() {
+    if (metrics_) {
+        metrics_->connectionClosed();
+    }
+}
 
 void HttpConnection::start() {
     awaitRequest();
@@ -139,7 +150,10 @@ void HttpConnection::onRequest(const error_code& error) {
     headOnly_ = parser_->method() == "HEAD";
     // A store that never answers must not hold the connection for ever either.
     arm(limits_.requestTimeout);
-    router_.route(*parser_, client_, [self = shared_from_this()](Response response) {
+    // Behind a trusted proxy the client is the one it names.
+    const std::string& client =
+        trustedPeer_ && !parser_->realIp().empty() ? parser_->realIp() : client_;
+    router_.route(*parser_, client, [self = shared_from_this()](Response response) {
         std::lock_guard lock(self->gate_->mutex);
         if (!self->gate_->open) {
             return;

@@ -35,7 +35,9 @@ public:
 
     HttpConnection(tcp::socket socket, std::string client,
                    std::unique_ptr<ConnectionSlots::Slot> slot, RequestRouter& router,
-                   const ServerLimits& limits, std::shared_ptr<LoopGate> gate);
+                   const ServerLimits& limits, std::shared_ptr<LoopGate> gate, bool trustedPeer,
+                   Metrics* metrics);
+    ~HttpConnection();
 
     void start();
 
@@ -66,6 +68,8 @@ private:
     RequestRouter& router_;
     const ServerLimits& limits_;
     std::shared_ptr<LoopGate> gate_;
+    bool trustedPeer_;
+    Metrics* metrics_;
     std::string head_;
     Response response_;
     bool keepAlive_ = false;

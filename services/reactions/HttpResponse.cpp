@@ -62,7 +62,9 @@ std::string responseHead(const Response& response, bool keepAlive) {
     head += std::to_string(response.status);
     head += ' ';
     head += reasonPhrase(response.status);
-    head += "\r\nContent-Type: application/json\r\nContent-Length: ";
+    head += "\r\nContent-Type: ";
+    head += response.contentType;
+    head += "\r\nContent-Length: ";
     head += std::to_string(response.body ? response.body->size() : 0);
     head += "\r\n";
     head += response.headers;

@@ -11,6 +11,7 @@ namespace reactions {
 struct Response {
     int status = 200;
     std::shared_ptr<const std::string> body;
+    const char* contentType = "application/json";
     // Extra header lines, each ending in "\r\n".
     std::string headers;
     bool close = false;

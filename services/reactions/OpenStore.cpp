@@ -20,6 +20,7 @@ std::variant<std::unique_ptr<VoteStore>, std::string> openStore(const StoreChoic
     options.path = choice.sqlitePath;
     options.maxBatch = choice.maxBatch;
     options.maxCachedBytes = choice.maxCacheBytes;
+    options.metrics = choice.metrics;
     auto opened = CountStore::open(options);
     if (auto* error = std::get_if<std::string>(&opened)) {
         return *error;

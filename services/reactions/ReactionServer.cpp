@@ -8,6 +8,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <thread>
 
 namespace reactions {
@@ -27,8 +28,9 @@ std::size_t threadCount(std::size_t wanted) {
 } // namespace
 
 ReactionServer::ReactionServer(VoteStore& store, VoteAdmission& admission,
-                               const ServerLimits& limits)
-    : limits_(limits), rateLimiter_(limits.rateLimit), router_(store, admission, rateLimiter_),
+                               const ServerLimits& limits, Metrics* metrics)
+    : limits_(limits), metrics_(metrics), rateLimiter_(limits.rateLimit),
+      router_(store, admission, rateLimiter_, metrics),
       slots_(std::make_shared<ConnectionSlots>(limits.maxConnections,
                                                limits.maxConnectionsPerAddress)),
       contexts_([&] {
@@ -148,22 +150,26 @@ void ReactionServer::onAccepted(const boost::system::error_code& error, tcp::soc
         return;
     }
     std::string client = remote.address().to_string();
-    auto slot = slots_->take(client);
+    bool trusted = std::find(limits_.trustedProxies.begin(), limits_.trustedProxies.end(),
+                             client) != limits_.trustedProxies.end();
+    auto slot = slots_->take(client, trusted);
     if (!slot) {
         socket.close(ignored);
         return;
     }
     socket.set_option(tcp::no_delay(true), ignored);
     // Opening a connection costs the client as much of its rate as a request does.
-    if (!rateLimiter_.allow(client, RateLimiter::Clock::now())) {
+    // (A proxy's connections are its clients'; they are counted per request instead.)
+    if (!trusted && !rateLimiter_.allow(client, RateLimiter::Clock::now())) {
         auto refused = errorResponse(429, "too many requests");
         refused.headers = "Retry-After: 1\r\n";
         HttpConnection::refuse(std::move(socket), std::move(refused));
         return;
     }
     auto executor = socket.get_executor();
-    auto connection = std::make_shared<HttpConnection>(
-        std::move(socket), std::move(client), std::move(slot), router_, limits_, gates_[loop]);
+    auto connection =
+        std::make_shared<HttpConnection>(std::move(socket), std::move(client), std::move(slot),
+                                         router_, limits_, gates_[loop], trusted, metrics_);
     asio::post(executor, [connection] { connection->start(); });
 }
 

@@ -26,7 +26,9 @@ namespace reactions {
 class ReactionServer {
 public:
     // The store and the admission outlive the server.
-    ReactionServer(VoteStore& store, VoteAdmission& admission, const ServerLimits& limits);
+    // Metrics, when given, outlive the server too.
+    ReactionServer(VoteStore& store, VoteAdmission& admission, const ServerLimits& limits,
+                   Metrics* metrics = nullptr);
     ~ReactionServer();
     ReactionServer(const ReactionServer&) = delete;
     ReactionServer& operator=(const ReactionServer&) = delete;
@@ -47,6 +49,7 @@ private:
     void onAccepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
 
     ServerLimits limits_;
+    Metrics* metrics_;
     RateLimiter rateLimiter_;
     RequestRouter router_;
     std::shared_ptr<ConnectionSlots> slots_;

@@ -55,7 +55,8 @@ void RequestParser::on_response_impl(int, string_view, int, error_code& ec) {
     ec = http::error::bad_method;
 }
 
-void RequestParser::on_field_impl(field name, string_view, string_view value, error_code& ec) {
+void RequestParser::on_field_impl(field name, string_view nameText, string_view value,
+                                  error_code& ec) {
     if (++fields_ > limits_.maxHeaderFields) {
         ec = http::error::header_limit;
         return;
@@ -86,6 +87,9 @@ void RequestParser::on_field_impl(field name, string_view, string_view value, er
         }
         break;
     default:
+        if (boost::beast::iequals(nameText, "X-Real-IP")) {
+            realIp_.assign(value.data(), std::min<std::size_t>(value.size(), 64));
+        }
         break;
     }
 }

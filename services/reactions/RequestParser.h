@@ -42,6 +42,8 @@ public:
     const std::string& path() const { return path_; }
     const std::string& contentType() const { return contentType_; }
     const std::string& body() const { return body_; }
+    // The X-Real-IP field, as a reverse proxy sets it; empty when absent.
+    const std::string& realIp() const { return realIp_; }
     bool expectsContinue() const { return expectContinue_; }
 
     // Maps an error of a read (ours or Beast's) to the answer it gets.
@@ -65,6 +67,7 @@ private:
     std::string path_;
     std::string contentType_;
     std::string body_;
+    std::string realIp_;
     std::size_t fields_ = 0;
     bool sawLength_ = false;
     bool sawTransferEncoding_ = false;

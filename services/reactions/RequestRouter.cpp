@@ -53,6 +53,13 @@ Response RequestRouter::failure(ParseFailure failure) {
 }
 
 void RequestRouter::route(const RequestParser& request, const std::string& client, Reply reply) {
+    if (metrics_) {
+        reply = [metrics = metrics_, path = request.path(),
+                 reply = std::move(reply)](Response response) {
+            metrics->countRequest(path, response.status);
+            reply(std::move(response));
+        };
+    }
     if (!rateLimiter_.allow(client, RateLimiter::Clock::now())) {
         return reply(withHeader(errorResponse(429, "too many requests"), "Retry-After: 1\r\n"));
     }
@@ -68,6 +75,15 @@ void RequestRouter::route(const RequestParser& request, const std::string& clien
             return reply(errorResponse(503, "store cannot commit: " + health.reason));
         }
         return reply(jsonResponse(200, "{\"status\":\"ok\"}"));
+    }
+    if (path == "/metrics" && metrics_) {
+        if (method != "GET" && method != "HEAD") {
+            return reply(
+                withHeader(errorResponse(405, "method not allowed"), "Allow: GET, HEAD\r\n"));
+        }
+        Response response = jsonResponse(200, metrics_->render());
+        response.contentType = "text/plain; version=0.0.4";
+        return reply(std::move(response));
     }
     bool isVote = path == "/increment" || path == "/decrement";
     if (!isVote && path != "/current") {

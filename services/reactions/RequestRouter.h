@@ -4,6 +4,7 @@
 #pragma once
 
 #include "services/reactions/HttpResponse.h"
+#include "services/reactions/Metrics.h"
 #include "services/reactions/RateLimiter.h"
 #include "services/reactions/RequestParser.h"
 #include "services/reactions/VoteAdmission.h"
@@ -19,8 +20,10 @@ public:
     // Called exactly once per request, inline or from the store's thread.
     using Reply = std::function<void(Response)>;
 
-    RequestRouter(VoteStore& store, VoteAdmission& admission, RateLimiter& rateLimiter)
-        : store_(store), admission_(admission), rateLimiter_(rateLimiter) {}
+    // Metrics may be null: nothing is counted then.
+    RequestRouter(VoteStore& store, VoteAdmission& admission, RateLimiter& rateLimiter,
+                  Metrics* metrics)
+        : store_(store), admission_(admission), rateLimiter_(rateLimiter), metrics_(metrics) {}
 
     void route(const RequestParser& request, const std::string& client, Reply reply);
 
@@ -34,6 +37,7 @@ private:
     VoteStore& store_;
     VoteAdmission& admission_;
     RateLimiter& rateLimiter_;
+    Metrics* metrics_;
 };
 
 } // namespace reactions

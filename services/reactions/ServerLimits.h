@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace reactions {
 
@@ -24,6 +26,10 @@ struct ServerLimits {
     // Event loops, one thread each; 0 means one per core.
     std::size_t threads = 0;
     int listenBacklog = 1024;
+    // Peers (a reverse proxy on the same host) whose requests carry the client's
+    // address in X-Real-IP: the rate limit keys on that, and the per-address cap
+    // does not count the proxy itself.
+    std::vector<std::string> trustedProxies;
 };
 
 } // namespace reactions

@@ -72,6 +72,12 @@ void describe(CLI::App& app, ServiceOptions& options, std::string& listen, Secon
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false)
         ->type_name("DIR");
+    app.add_option("--trusted-proxy", limits.trustedProxies,
+                   "address of a reverse proxy whose X-Real-IP names the client; repeat for "
+                   "several")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false)
+        ->type_name("ADDR");
     app.add_option("--threads", limits.threads, "event loops, one thread each (default: cores)")
         ->check(CLI::Range(1, 1024))
         ->type_name("N");

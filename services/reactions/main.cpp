@@ -68,11 +68,13 @@ int main(int argc, char** argv) {
         admission = std::make_unique<VoteAdmission>(options.caps);
     }
 
+    Metrics metrics;
     StoreChoice choice;
     choice.postgres = options.store;
     choice.sqlitePath = options.database;
     choice.maxBatch = options.maxBatch;
     choice.maxCacheBytes = options.maxCacheBytes;
+    choice.metrics = &metrics;
     auto opened = openStore(choice);
     if (auto* error = std::get_if<std::string>(&opened)) {
         std::fprintf(stderr, "velmora-reactions: %s\n", error->c_str());
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-reactions: cannot read the stored lines\n");
         return 1;
     }
-    ReactionServer server(*store, *admission, options.limits);
+    ReactionServer server(*store, *admission, options.limits, &metrics);
     if (!server.bind(options.host, options.port)) {
         std::fprintf(stderr, "velmora-reactions: cannot listen on %s:%d\n", options.host.c_str(),
                      options.port);

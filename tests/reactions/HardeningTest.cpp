@@ -370,5 +370,41 @@ TEST(Hardening, OpeningConnectionsCountsAgainstTheRateLimit) {
     EXPECT_GE(limited, 3);
 }
 
+TEST(Hardening, BehindATrustedProxyTheNamedClientIsLimited) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"),
+                           {"--rate-limit", "1", "--trusted-proxy", "127.0.0.1",
+                            "--max-connections-per-address", "2"});
+    ASSERT_GT(service.port(), 0);
+    auto healthFrom = [](const std::string& client) {
+        return "GET /health HTTP/1.1\r\nHost: t\r\nX-Real-IP: " + client + "\r\n\r\n";
+    };
+    // The proxy's own connections are not capped per address.
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<RawConnection>(service.port()));
+    }
+    held[3]->send(healthFrom("198.51.100.1") + healthFrom("198.51.100.1") +
+                  healthFrom("198.51.100.2"));
+    auto responses = held[3]->read(3);
+    ASSERT_EQ(responses.size(), 3u) << held[3]->received();
+    EXPECT_EQ(responses[0].status, 200);
+    EXPECT_EQ(responses[1].status, 429) << "the same client again";
+    EXPECT_EQ(responses[2].status, 200) << "another client through the same proxy";
+    // An address that is not the proxy cannot name its client.
+    RawConnection direct(service.port(), "127.0.0.2");
+    direct.send(healthFrom("198.51.100.3") + healthFrom("198.51.100.4"));
+    auto directResponses = direct.read(2);
+    ASSERT_EQ(directResponses.size(), 2u);
+    EXPECT_EQ(directResponses[1].status, 429);
+    held[0]->send("GET /metrics HTTP/1.1\r\nHost: t\r\nX-Real-IP: 198.51.100.9\r\n\r\n");
+    auto metrics = held[0]->read(1);
+    ASSERT_EQ(metrics.size(), 1u);
+    EXPECT_EQ(metrics[0].status, 200);
+    EXPECT_NE(metrics[0].body.find("velmora_requests_total{path=\"/health\",status=\"429\"}"),
+              std::string::npos)
+        << metrics[0].body;
+}
+
 } // namespace
 } // namespace reactions
