@@ -338,7 +338,7 @@ void CountStore::commitGroup(std::deque<Job>& group) {
                     }
                 }
             }
-            cache_.publish();
+            cache_.trim();
         }
         for (auto* vote : votes) {
             vote->done(ok);

@@ -153,13 +153,17 @@ void HttpConnection::onRequest(const error_code& error) {
     // Behind a trusted proxy the client is the one it names.
     const std::string& client =
         trustedPeer_ && !parser_->realIp().empty() ? parser_->realIp() : client_;
-    router_.route(*parser_, client, [self = shared_from_this()](Response response) {
-        std::lock_guard lock(self->gate_->mutex);
-        if (!self->gate_->open) {
+    // The answer holds the connection weakly: while the store works, the pending
+    // deadline keeps it alive on its loop, so it never outlives that loop, and a
+    // connection closed meanwhile is simply not answered.
+    router_.route(*parser_, client, [weak = weak_from_this(), gate = gate_](Response response) {
+        std::lock_guard lock(gate->mutex);
+        auto self = weak.lock();
+        if (!gate->open || !self) {
             return;
         }
-        // Inline when the answer is at hand (a cached "/current"), posted when it
-        // comes from the store's thread.
+        // Inline when the answer is at hand (a cached "/current"), posted
+        // when it comes from the store's thread.
         asio::dispatch(
             self->socket_.get_executor(),
             [self, response = std::move(response)]() mutable { self->send(std::move(response)); });

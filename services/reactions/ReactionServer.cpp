@@ -64,6 +64,7 @@ bool ReactionServer::bind(const std::string& host, int port) {
     boost::system::error_code error;
     auto address = asio::ip::make_address(host, error);
     if (error) {
+        bindError_ = "'" + host + "' is not an IP address";
         return false;
     }
     tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
@@ -77,12 +78,16 @@ bool ReactionServer::bind(const std::string& host, int port) {
     if (!error) {
         acceptor_.listen(limits_.listenBacklog, error);
     }
+    if (!error) {
+        port_ = acceptor_.local_endpoint(error).port();
+    }
     if (error) {
-        acceptor_.close(error);
+        bindError_ = error.message();
+        boost::system::error_code ignored;
+        acceptor_.close(ignored);
         return false;
     }
-    port_ = acceptor_.local_endpoint(error).port();
-    return !error;
+    return true;
 }
 
 bool ReactionServer::run() {

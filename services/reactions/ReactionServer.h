@@ -36,6 +36,8 @@ public:
     // Port 0 picks a free port; port() tells which one.
     bool bind(const std::string& host, int port);
     int port() const { return port_; }
+    // Why bind() failed.
+    const std::string& bindError() const { return bindError_; }
     // Serves until stop(); call from one thread only.
     bool run();
     // Safe from any thread, before, during or after run().
@@ -61,6 +63,7 @@ private:
     boost::asio::steady_timer acceptRetry_;
     std::size_t next_ = 0;
     int port_ = 0;
+    std::string bindError_;
     std::mutex stopMutex_;
     bool stopped_ = false;
 };

@@ -1,6 +1,7 @@
-// Bodies are rendered on the writer thread, once per story per committed group, and
-// replaced whole: a reader holding the previous body keeps it alive until it is sent,
-// and no reader ever renders or copies counts.
+// The writer only changes counts, under the lock and in microseconds; rendering, the
+// costly part, is done by readers outside the lock and only when the counts changed
+// since the last render. A reader renders from a snapshot the writer no longer
+// touches: the writer copies the lines first when a reader still holds them.
 #include "services/reactions/StoryCache.h"
 
 #include <algorithm>
@@ -8,18 +9,58 @@
 
 namespace reactions {
 
-std::shared_ptr<const std::string> StoryCache::body(const std::string& story) {
-    std::lock_guard lock(mutex_);
-    auto it = stories_.find(story);
-    return it == stories_.end() ? nullptr : it->second.body;
-}
-
 std::size_t StoryCache::sizeOf(const Entry& entry) {
-    return entry.lines.capacity() * sizeof(StoryLines::value_type) +
+    return entry.lines->capacity() * sizeof(StoryLines::value_type) +
            (entry.body ? entry.body->capacity() : 0);
 }
 
-void StoryCache::evictFor(const std::string& keep) {
+std::size_t StoryCache::bytes() {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
+std::shared_ptr<const std::string> StoryCache::body(const std::string& story) {
+    std::shared_ptr<const StoryLines> snapshot;
+    std::shared_ptr<std::mutex> rendering;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = stories_.find(story);
+        if (it == stories_.end()) {
+            return nullptr;
+        }
+        if (it->second.body && it->second.bodyVersion == it->second.version) {
+            return it->second.body;
+        }
+        rendering = it->second.rendering;
+    }
+    std::lock_guard renderLock(*rendering);
+    std::uint64_t version;
+    {
+        // Another reader may have rendered it while this one waited.
+        std::lock_guard lock(mutex_);
+        auto it = stories_.find(story);
+        if (it == stories_.end()) {
+            return nullptr;
+        }
+        if (it->second.body && it->second.bodyVersion == it->second.version) {
+            return it->second.body;
+        }
+        snapshot = it->second.lines;
+        version = it->second.version;
+    }
+    auto body = std::make_shared<const std::string>(render(*snapshot));
+    std::lock_guard lock(mutex_);
+    auto it = stories_.find(story);
+    if (it != stories_.end() && it->second.version == version) {
+        bytes_ -= sizeOf(it->second);
+        it->second.body = body;
+        it->second.bodyVersion = version;
+        bytes_ += sizeOf(it->second);
+    }
+    return body;
+}
+
+void StoryCache::evictLocked(const std::string& keep) {
     while (stories_.size() > 1 &&
            ((maxStories_ > 0 && stories_.size() > maxStories_) || bytes_ > maxBytes_)) {
         auto victim = stories_.begin();
@@ -27,62 +68,53 @@ void StoryCache::evictFor(const std::string& keep) {
             ++victim;
         }
         bytes_ -= sizeOf(victim->second);
-        changed_.erase(victim->first);
         stories_.erase(victim);
     }
 }
 
 std::shared_ptr<const std::string> StoryCache::insert(const std::string& story,
                                                       StoryCounts counts) {
-    Entry entry{StoryLines(counts.begin(), counts.end()), nullptr};
-    entry.body = std::make_shared<const std::string>(render(entry.lines));
+    Entry entry;
+    entry.lines = std::make_shared<StoryLines>(counts.begin(), counts.end());
+    entry.body = std::make_shared<const std::string>(render(*entry.lines));
     auto body = entry.body;
     std::lock_guard lock(mutex_);
     auto [it, added] = stories_.emplace(story, std::move(entry));
     if (!added) {
-        return it->second.body;
+        return body;
     }
     bytes_ += sizeOf(it->second);
-    evictFor(story);
+    evictLocked(story);
     return body;
 }
 
 void StoryCache::add(const std::string& story, std::int32_t line, int emoji, std::int64_t delta) {
-    // The writer is the only thread that changes the map, so finding without the lock
-    // is safe here; the lines are its own.
+    std::lock_guard lock(mutex_);
     auto it = stories_.find(story);
     if (it == stories_.end()) {
         return;
     }
-    auto& lines = it->second.lines;
-    auto at =
-        std::lower_bound(lines.begin(), lines.end(), line,
-                         [](const auto& entry, std::int32_t key) { return entry.first < key; });
+    Entry& entry = it->second;
+    bytes_ -= sizeOf(entry);
+    // Readers copy the pointer only under this lock, so a count of one means no reader
+    // can be rendering from these lines now or start to before the lock is released.
+    if (entry.lines.use_count() > 1) {
+        entry.lines = std::make_shared<StoryLines>(*entry.lines);
+    }
+    auto& lines = *entry.lines;
+    auto at = std::lower_bound(lines.begin(), lines.end(), line,
+                               [](const auto& item, std::int32_t key) { return item.first < key; });
     if (at == lines.end() || at->first != line) {
-        std::size_t before = lines.capacity();
         at = lines.insert(at, {line, LineCounts{}});
-        std::lock_guard lock(mutex_);
-        bytes_ += (lines.capacity() - before) * sizeof(StoryLines::value_type);
     }
     at->second[static_cast<std::size_t>(emoji)] += delta;
-    changed_.insert(story);
+    ++entry.version;
+    bytes_ += sizeOf(entry);
 }
 
-void StoryCache::publish() {
-    for (const auto& story : changed_) {
-        auto it = stories_.find(story);
-        if (it == stories_.end()) {
-            continue;
-        }
-        auto body = std::make_shared<const std::string>(render(it->second.lines));
-        std::lock_guard lock(mutex_);
-        bytes_ -= sizeOf(it->second);
-        it->second.body = std::move(body);
-        bytes_ += sizeOf(it->second);
-    }
-    changed_.clear();
+void StoryCache::trim() {
     std::lock_guard lock(mutex_);
-    evictFor(std::string());
+    evictLocked(std::string());
 }
 
 std::string StoryCache::render(const StoryLines& lines) {

@@ -1,6 +1,7 @@
 // Per-story counts kept in memory for "/current", each with its rendered body. Only
-// the store's writer thread changes it, after a commit, so it never shows a vote that
-// is not on disk; readers only take a reference to the shared body.
+// the store's writer thread changes the counts, after a commit, so a body never shows
+// a vote that is not on disk. A body is rendered at most once per change of its
+// story, by the first reader after the change, and shared by every reader after it.
 #pragma once
 
 #include <array>
@@ -11,7 +12,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -32,29 +32,33 @@ public:
     std::shared_ptr<const std::string> body(const std::string& story);
 
     // Writer thread only, from here on.
-    // Installs a story read from the database and renders it; returns its body.
+    // Installs a story read from the database; returns its body.
     std::shared_ptr<const std::string> insert(const std::string& story, StoryCounts counts);
     // Applies a committed change to a cached story; uncached stories are loaded later.
     void add(const std::string& story, std::int32_t line, int emoji, std::int64_t delta);
-    // Renders each story changed since the last call once, however many votes it got,
-    // and hands the new body to readers.
-    void publish();
+    // After a group of changes: drops stories while over the bounds.
+    void trim();
 
     static std::string render(const StoryLines& lines);
-    std::size_t bytes() const { return bytes_; }
+    std::size_t bytes();
 
 private:
     struct Entry {
-        StoryLines lines;
+        // Replaced rather than changed while a reader renders from it.
+        std::shared_ptr<StoryLines> lines;
         std::shared_ptr<const std::string> body;
+        // Bumped by every change; the body is current when rendered from this one.
+        std::uint64_t version = 0;
+        std::uint64_t bodyVersion = 0;
+        // One render of this story at a time: readers that arrive meanwhile wait for
+        // it and share its result instead of rendering again.
+        std::shared_ptr<std::mutex> rendering = std::make_shared<std::mutex>();
     };
     static std::size_t sizeOf(const Entry& entry);
-    void evictFor(const std::string& keep);
+    void evictLocked(const std::string& keep);
 
-    // Guards the map and the bodies; `lines` is touched by the writer thread alone.
     std::mutex mutex_;
     std::unordered_map<std::string, Entry> stories_;
-    std::unordered_set<std::string> changed_;
     std::size_t bytes_ = 0;
     std::size_t maxStories_;
     std::size_t maxBytes_;

@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
     }
     ReactionServer server(*store, *admission, options.limits, &metrics);
     if (!server.bind(options.host, options.port)) {
-        std::fprintf(stderr, "velmora-reactions: cannot listen on %s:%d\n", options.host.c_str(),
-                     options.port);
+        std::fprintf(stderr, "velmora-reactions: cannot listen on %s:%d: %s\n",
+                     options.host.c_str(), options.port, server.bindError().c_str());
         return 1;
     }
     // The one line the service prints: tests and scripts read the port from it.
