@@ -211,6 +211,54 @@ TEST(Hardening, PipelinedRequestsAreAllAnsweredInOrder) {
     EXPECT_EQ(responses[7].body, R"({"json":{"0":[1,0,0,0,0],"4":[1,0,0,0,0]}})");
 }
 
+TEST(Hardening, AStoryAtTheLineCapServesManyReadersInBoundedMemory) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"),
+                           {"--threads", "2", "--max-connections-per-address", "1000"});
+    ASSERT_GT(service.port(), 0);
+    // 10,500 new lines of one story: the first 10,000 are taken, the rest refused.
+    // Fifty pipelines at once, so the votes share commits.
+    std::vector<std::unique_ptr<RawConnection>> voters;
+    for (int batch = 0; batch < 50; ++batch) {
+        std::string pipeline;
+        for (int i = 0; i < 210; ++i) {
+            pipeline += post("/increment", vote("big", batch * 210 + i, i % 5));
+        }
+        voters.push_back(std::make_unique<RawConnection>(service.port()));
+        voters.back()->send(pipeline);
+    }
+    int taken = 0;
+    int refused = 0;
+    for (auto& voter : voters) {
+        for (const auto& response : voter->read(210, 60s)) {
+            taken += response.status == 200;
+            refused += response.status == 422;
+        }
+    }
+    EXPECT_EQ(taken, 10000);
+    EXPECT_EQ(refused, 500);
+    long before = service.residentKiB();
+    // 200 readers at once, each asking for the whole story ten times.
+    std::vector<std::unique_ptr<RawConnection>> readers;
+    std::string reads;
+    for (int i = 0; i < 10; ++i) {
+        reads += post("/current", R"({"story":"big"})");
+    }
+    for (int i = 0; i < 200; ++i) {
+        readers.push_back(std::make_unique<RawConnection>(service.port()));
+        readers.back()->send(reads);
+    }
+    std::size_t bodyBytes = 0;
+    for (auto& reader : readers) {
+        auto responses = reader->read(10, 30s);
+        ASSERT_EQ(responses.size(), 10u);
+        bodyBytes = responses.back().body.size();
+    }
+    EXPECT_GT(bodyBytes, 100000u);
+    long after = service.residentKiB();
+    EXPECT_LT(after - before, 64 * 1024) << before << " KiB before, " << after << " KiB after";
+}
+
 TEST(Hardening, CapsOnStoriesAndLinesHoldAcrossRestarts) {
     TempDir dir;
     const std::vector<std::string> caps = {"--max-stories", "2", "--max-lines-per-story", "3"};
