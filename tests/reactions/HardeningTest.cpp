@@ -384,6 +384,31 @@ TEST(Hardening, HealthSaysWhyWhenTheDatabaseCannotBeWritten) {
     makeWritable(db);
 }
 
+TEST(Hardening, HealthSaysWhyWhenTheDiskIsFull) {
+    TempDir dir;
+    std::string db = dir.file("counts.sqlite3");
+    {
+        ServiceProcess service(db);
+        ASSERT_GT(service.port(), 0);
+        EXPECT_EQ(roundTrip(service.port(), post("/increment", vote("s", 1, 1))).status, 200);
+        EXPECT_EQ(service.stop(), 0);
+    }
+    // Room for the database as it is, the 32 KiB shared-memory index beside it, and
+    // a few dozen pages of log, no more.
+    long size = static_cast<long>(std::filesystem::file_size(db));
+    ServiceProcess service(db, {}, std::max(size, 32768L) + 32768);
+    ASSERT_GT(service.port(), 0) << size << ": " << service.errors();
+    int failed = 0;
+    for (int i = 0; i < 500 && failed == 0; ++i) {
+        auto response = roundTrip(service.port(), post("/increment", vote("s", i, 1)));
+        failed += response.status == 503;
+    }
+    EXPECT_EQ(failed, 1) << "a vote that cannot be written is not acknowledged";
+    auto health = roundTrip(service.port(), HEALTH);
+    EXPECT_EQ(health.status, 503);
+    EXPECT_NE(health.body.find("store cannot commit"), std::string::npos) << health.body;
+}
+
 TEST(Hardening, OneAddressCannotHoldEveryConnection) {
     TempDir dir;
     ServiceProcess service(dir.file("counts.sqlite3"), {"--max-connections-per-address", "4"});

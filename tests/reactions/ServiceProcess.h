@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,8 +28,10 @@ namespace reactions::test {
 
 class ServiceProcess {
 public:
-    // Extra flags follow --listen, --db and --rate-limit 0 (a later flag wins).
-    explicit ServiceProcess(const std::string& db, std::vector<std::string> flags = {}) {
+    // Extra flags follow --listen, --db and --rate-limit 0 (a later flag wins). A file
+    // size limit (bytes, 0 for none) makes writes past it fail as on a full disk.
+    explicit ServiceProcess(const std::string& db, std::vector<std::string> flags = {},
+                            long fileSizeLimit = 0) {
         std::vector<std::string> args = {
             VELMORA_REACTIONS_BINARY, "--listen", "127.0.0.1:0", "--db", db, "--rate-limit", "0"};
         args.insert(args.end(), flags.begin(), flags.end());
@@ -38,6 +41,13 @@ public:
         EXPECT_EQ(pipe(err), 0);
         pid_ = fork();
         if (pid_ == 0) {
+            if (fileSizeLimit > 0) {
+                rlimit limit{static_cast<rlim_t>(fileSizeLimit),
+                             static_cast<rlim_t>(fileSizeLimit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                // A write past the limit then fails with EFBIG instead of a signal.
+                std::signal(SIGXFSZ, SIG_IGN);
+            }
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
             for (int fd : {out[0], out[1], err[0], err[1]}) {
