@@ -55,8 +55,12 @@ TEST(Hardening, HeaderFloodLeavesMemoryBounded) {
         flooder.join();
     }
     long after = service.residentKiB();
-    EXPECT_LT(after - before, 64 * 1024) << before << " KiB before, " << after << " KiB after";
     EXPECT_EQ(roundTrip(service.port(), HEALTH).status, 200);
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed memory in quarantine: resident size says nothing.
+    GTEST_SKIP() << after - before << " KiB more, under AddressSanitizer";
+#endif
+    EXPECT_LT(after - before, 64 * 1024) << before << " KiB before, " << after << " KiB after";
 }
 
 TEST(Hardening, SlowClientsBeyondTheThreadsDoNotStarveOthers) {
@@ -256,6 +260,9 @@ TEST(Hardening, AStoryAtTheLineCapServesManyReadersInBoundedMemory) {
     }
     EXPECT_GT(bodyBytes, 100000u);
     long after = service.residentKiB();
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << after - before << " KiB more, under AddressSanitizer";
+#endif
     EXPECT_LT(after - before, 64 * 1024) << before << " KiB before, " << after << " KiB after";
 }
 
