@@ -8,7 +8,9 @@
 #include "app/VelmoraApplication.h"
 #include "engine/base/Log.h"
 #include "engine/frontends/HeadlessFrontend.h"
+#if VELMORA_WITH_SDL
 #include "engine/frontends/SdlFrontend.h"
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -150,6 +152,11 @@ int runHeadless(const Options& options, const std::vector<ScriptCommand>& comman
 }
 
 int runWindow(const Options& options) {
+#if !VELMORA_WITH_SDL
+    (void)options;
+    std::fprintf(stderr, "velmora: built without SDL, no window: run it with --headless\n");
+    return EXIT_FAILURE_OTHER;
+#else
     engine::FrontendConfig config;
     config.frameSize = options.frameSize;
     config.windowScale = options.windowScale;
@@ -162,6 +169,7 @@ int runWindow(const Options& options) {
     int code = frontend.run(*app);
     app.reset();
     return code;
+#endif
 }
 
 } // namespace

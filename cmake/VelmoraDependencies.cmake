@@ -21,11 +21,16 @@ velmora_pkg(velmora_unibreak libunibreak libunibreak-dev)
 # The desktop finds the faces the packaged chain lacks through fontconfig; a
 # build without it (Android) draws from the packaged chain alone.
 pkg_check_modules(velmora_fontconfig QUIET IMPORTED_TARGET GLOBAL fontconfig)
-velmora_pkg(velmora_sdl2 sdl2 libsdl2-dev)
-velmora_pkg(velmora_sdl2_mixer SDL2_mixer libsdl2-mixer-dev)
+if(VELMORA_SDL)
+    velmora_pkg(velmora_sdl2 sdl2 libsdl2-dev)
+    velmora_pkg(velmora_sdl2_mixer SDL2_mixer libsdl2-mixer-dev)
+endif()
 velmora_pkg(velmora_curl libcurl libcurl4-openssl-dev)
-velmora_pkg(velmora_sqlite sqlite3 libsqlite3-dev)
-velmora_pkg(velmora_libpq libpq libpq-dev)
+# The reaction service's stores; a cross build leaves the service out.
+if(NOT CMAKE_CROSSCOMPILING)
+    velmora_pkg(velmora_sqlite sqlite3 libsqlite3-dev)
+    velmora_pkg(velmora_libpq libpq libpq-dev)
+endif()
 
 find_path(VELMORA_RAPIDJSON_INCLUDE rapidjson/document.h)
 if(NOT VELMORA_RAPIDJSON_INCLUDE)

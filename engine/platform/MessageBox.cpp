@@ -3,7 +3,9 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/EffectsLog.h"
+#if VELMORA_WITH_SDL
 #include "engine/platform/SdlLibrary.h"
+#endif
 
 #include <thread>
 
@@ -34,6 +36,8 @@ void MessageBox::show(std::string_view title, std::string_view message) {
     if (mode == MessageBoxMode::RecordOnly) {
         return;
     }
+    // Only the SDL front end asks for System mode: a build without SDL records.
+#if VELMORA_WITH_SDL
     // Detached: the box lives until the user closes it, which may be after the
     // app has ended; without a parent window SDL opens its own connection.
     const SdlLibrary* sdl = openSdl();
@@ -47,6 +51,7 @@ void MessageBox::show(std::string_view title, std::string_view message) {
             logLine("messageBox", std::string("cannot show: ") + sdl->SDL_GetError());
         }
     }).detach();
+#endif
 }
 
 std::vector<ShownMessageBox> MessageBox::shown() const {

@@ -4,6 +4,7 @@
 #include "engine/base/Json.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace engine {
 
@@ -45,7 +46,11 @@ Value& ValueDictionary::operator[](std::string_view key) {
     if (Value* existing = find(key)) {
         return *existing;
     }
-    return entries_.emplace_back(std::string(key), Value()).second;
+    // Built in place: moving an empty Value in makes GCC 12 on arm64 warn that
+    // the variant's other alternatives may be uninitialised.
+    return entries_
+        .emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple())
+        .second;
 }
 
 Value& ValueDictionary::append(std::string key, Value value) {

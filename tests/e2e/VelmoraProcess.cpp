@@ -47,14 +47,21 @@ VelmoraProcess::VelmoraProcess(const std::vector<std::string>& args) {
         ::close(inPipe[1]);
         ::close(outPipe[0]);
         ::close(outPipe[1]);
-        std::vector<std::string> all{VELMORA_BINARY};
+        // A cross-built binary runs through the emulator the tests run under:
+        // VELMORA_LAUNCHER is its command line, words apart, empty natively.
+        std::vector<std::string> all;
+        std::istringstream launcher(VELMORA_LAUNCHER);
+        for (std::string word; launcher >> word;) {
+            all.push_back(word);
+        }
+        all.push_back(VELMORA_BINARY);
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& arg : all) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        ::execv(VELMORA_BINARY, argv.data());
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(inPipe[0]);

@@ -1,7 +1,9 @@
 // Audio: the recorded calls and "audio" log lines of the headless backend, and
 // the SDL_mixer backend on SDL's dummy driver and on a machine without a device.
 #include "engine/platform/Audio.h"
+#if VELMORA_WITH_SDL
 #include "engine/platform/AudioMixerBackend.h"
+#endif
 #include "engine/platform/AudioRecordingBackend.h"
 #include "engine/platform/EffectsLog.h"
 
@@ -28,6 +30,7 @@ protected:
     }
 };
 
+#if VELMORA_WITH_SDL
 // SDL reads the driver from the environment when the audio subsystem starts.
 class ScopedAudioDriver {
 public:
@@ -73,6 +76,7 @@ std::string writeSilentWav() {
     out.write(std::string(dataBytes, '\0').data(), dataBytes);
     return path.string();
 }
+#endif
 
 } // namespace
 
@@ -111,6 +115,8 @@ TEST_F(AudioTest, RecordsEveryCallAndLogsItAsAnAudioEffect) {
     EXPECT_NE(lines[4].find(R"("call":"pauseAll")"), std::string::npos) << lines[4];
 }
 
+// The SDL_mixer backend; a build without SDL has the recorder alone.
+#if VELMORA_WITH_SDL
 TEST_F(AudioTest, MixerPlaysMp3AndWavStopsAndIgnoresStaleIdsOnTheDummyDriver) {
     ScopedAudioDriver driver("dummy");
     std::string wav = writeSilentWav();
@@ -159,3 +165,4 @@ TEST_F(AudioTest, WithoutASoundDeviceStaysSilentAndSaysSoOnce) {
     EXPECT_NE(said.find("no sound device"), std::string::npos) << said;
     EXPECT_EQ(said.find("no sound device"), said.rfind("no sound device")) << said;
 }
+#endif

@@ -6,7 +6,9 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/PropertyList.h"
+#if VELMORA_WITH_SDL
 #include "engine/platform/SdlLibrary.h"
+#endif
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "src/core/DeploymentSettings.h"
@@ -104,11 +106,13 @@ std::string desktopLocaleCountry() {
     return {};
 }
 
-void copyToDesktopClipboard(const std::string& text) {
+void copyToDesktopClipboard([[maybe_unused]] const std::string& text) {
+#if VELMORA_WITH_SDL
     const engine::SdlLibrary* sdl = engine::loadedSdl();
     if (sdl && sdl->SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         sdl->SDL_SetClipboardText(text.c_str());
     }
+#endif
 }
 
 void openFeedbackMail() {
