@@ -16,8 +16,14 @@ const std::filesystem::path FIXTURE_CONTENT =
 constexpr const char* CHAT_TAP = "tap 400 1000";
 const std::string JAPANESE = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"; // nihongo
 
-bool machineHasAJapaneseFace() {
+// The app reaches the machine's faces only where it is built with fontconfig;
+// a build without it (the phone's, the arm64 cross build) has the packaged chain.
+bool appHasAJapaneseFace() {
+#if VELMORA_APP_HAS_FONTCONFIG
     return std::system("fc-list :lang=ja 2>/dev/null | grep -q .") == 0;
+#else
+    return false;
+#endif
 }
 
 struct LabelSeen {
@@ -68,7 +74,7 @@ TEST_F(MixedScriptsE2eTest, AStoryInFiveScriptsReadsWithEveryCharacterDrawn) {
     ASSERT_EQ(scene, "EndScene");
     std::set<std::string> directions;
     bool sawHebrew = false, sawThai = false, sawJapanese = false;
-    const bool japanese = machineHasAJapaneseFace();
+    const bool japanese = appHasAJapaneseFace();
     for (const LabelSeen& label : labels) {
         if (japanese || label.text.rfind(JAPANESE, 0) != 0) {
             EXPECT_EQ(label.missing, 0) << label.text;

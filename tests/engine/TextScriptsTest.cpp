@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,9 @@ protected:
         return renderer.frameBuffer();
     }
 
-    // Columns [from, to) of the frame that hold ink.
+    // Columns [from, to) of the frame that hold ink; columns past its width have none.
     static int inkColumns(const Image& frame, int from, int to) {
+        to = std::min(to, frame.width());
         int columns = 0;
         for (int px = from; px < to; ++px) {
             bool ink = false;
