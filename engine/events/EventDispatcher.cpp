@@ -316,6 +316,22 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
     }
 }
 
+bool EventDispatcher::dispatchScrollWheel(Vec2 worldLocation, float notches) {
+    if (inputBlocked()) {
+        return false;
+    }
+    for (const auto& l : ordered(EventListener::Type::ScrollWheel)) {
+        auto& listener = static_cast<ScrollWheelListener&>(*l);
+        if (hears(listener) && listener.onScroll) {
+            auto handler = listener.onScroll;
+            if (handler(worldLocation, notches)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void EventDispatcher::resetTouch() {
     claimers_.clear();
     touchActive_ = false;

@@ -12,6 +12,7 @@
 #include "engine/events/EventListener.h"
 #include "engine/events/KeyCode.h"
 #include "engine/events/KeyboardListener.h"
+#include "engine/events/ScrollWheelListener.h"
 #include "engine/events/Touch.h"
 #include "engine/events/TouchListener.h"
 
@@ -47,6 +48,8 @@ public:
     void dispatchTouchCancelled(Vec2 worldLocation);
     void dispatchKeyPressed(KeyCode key);
     void dispatchKeyReleased(KeyCode key);
+    // True when a listener took the turn.
+    bool dispatchScrollWheel(Vec2 worldLocation, float notches);
 
     // Forgets the touch in progress without telling anyone (a scene swap).
     void resetTouch();

@@ -13,7 +13,7 @@ class Node;
 
 class EventListener : public Object {
 public:
-    enum class Type { Touch, Custom, Keyboard };
+    enum class Type { Touch, Custom, Keyboard, ScrollWheel };
 
     Type type() const { return type_; }
     bool isEnabled() const { return enabled_; }

@@ -55,6 +55,10 @@ void Frontend::keyReleased(KeyCode key) {
     Director::instance().eventDispatcher().dispatchKeyReleased(key);
 }
 
+void Frontend::wheelTurned(Vec2 design, float notches) {
+    Director::instance().eventDispatcher().dispatchScrollWheel(design, notches);
+}
+
 void Frontend::background() {
     if (background_ || ended_) {
         return;

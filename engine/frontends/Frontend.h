@@ -52,6 +52,7 @@ public:
     void touchCancelled(Vec2 design);
     void keyPressed(KeyCode key);
     void keyReleased(KeyCode key);
+    void wheelTurned(Vec2 design, float notches);
 
     // The app's hooks, and the director's clock stops while in the background.
     void background();

@@ -368,6 +368,16 @@ void SdlFrontend::handle(const SDL_Event& event) {
             touchEnded(lastTouch_);
         }
         break;
+    case SDL_MOUSEWHEEL: {
+        float notches = event.wheel.preciseY;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            notches = -notches;
+        }
+        if (notches != 0) {
+            wheelTurned(toDesign(event.wheel.mouseX, event.wheel.mouseY), notches);
+        }
+        break;
+    }
     case SDL_KEYDOWN:
         if (!event.key.repeat) {
             if (auto key = keyCodeFor(event.key.keysym.sym)) {

@@ -4,6 +4,7 @@
 // scrolls come from ScrollMotion; child widgets share their presses with it.
 #pragma once
 
+#include "engine/events/ScrollWheelListener.h"
 #include "engine/ui/ScrollContainer.h"
 #include "engine/ui/ScrollMotion.h"
 #include "engine/ui/Widget.h"
@@ -56,8 +57,12 @@ public:
     // The bar in the view's own coordinates; empty while the content fits.
     Rect scrollBarRect() const;
 
-    // Called whenever the content moved, by drag, inertia, bounce or a jump.
+    // Design units the content moves per notch of a mouse wheel over the view.
+    void setWheelStep(float step) { wheelStep_ = step; }
+    float wheelStep() const { return wheelStep_; }
+    static constexpr float DEFAULT_WHEEL_STEP = 40;
 
+    void onEnter() override;
     void onExit() override;
 
     bool clipsChildren() const override { return true; }
@@ -80,6 +85,7 @@ private:
     void beginDrag(Vec2 location);
     void dragTo(Vec2 location);
     void endDrag(Vec2 location);
+    bool wheelTurned(Vec2 location, float notches);
 
     Ref<ScrollContainer> container_;
     ScrollMotion motion_;
@@ -87,6 +93,8 @@ private:
     bool scrollBarEnabled_ = true;
     bool ticking_ = false;
     float lastDragY_ = 0;
+    float wheelStep_ = DEFAULT_WHEEL_STEP;
+    Ref<ScrollWheelListener> wheel_;
 
     // The press in progress: the view's own, or one shared by a child widget.
     bool ownPress_ = false;

@@ -60,6 +60,34 @@ void ScrollView::endDrag(Vec2 location) {
     Director::instance().markDirty();
 }
 
+void ScrollView::onEnter() {
+    Widget::onEnter();
+    // Bound to the view, so it is heard while the view is on stage; a cleanup on
+    // removal drops it and the next entry registers it again.
+    if (!wheel_ || !wheel_->isRegistered()) {
+        wheel_ = ScrollWheelListener::create();
+        wheel_->onScroll = [this](Vec2 location, float notches) {
+            return wheelTurned(location, notches);
+        };
+        Director::instance().eventDispatcher().addListener(wheel_, this);
+    }
+}
+
+bool ScrollView::wheelTurned(Vec2 location, float notches) {
+    // Taken only over the view, and only when there is something to scroll, so a
+    // view around this one may take it instead. No bounce: a wheel stops at the
+    // edges, one step per notch.
+    if (!isTouchEnabled() || !hitTest(location) || motion_.minOffset() >= motion_.maxOffset()) {
+        return false;
+    }
+    if (ownPress_ || childPress_) {
+        return true; // the finger holds the content
+    }
+    motion_.setOffset(motion_.offset() - notches * wheelStep_);
+    applyOffset();
+    return true;
+}
+
 void ScrollView::onExit() {
     // Children leave first and end any press they shared; the view's own press
     // simply stops, and the content settles once the view is back on stage.

@@ -12,6 +12,7 @@
 #include "engine/ui/WebPage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -40,10 +41,21 @@ void WebView::layoutPage() {
         return;
     }
     Size size = contentSize();
-    page_->setContentSize(size);
     text_->setMaxLineWidth(std::max(1.0f, size.width - 2 * MARGIN));
     text_->setString(pageText_);
     float height = text_->contentSize().height + 2 * MARGIN;
+    // The page is clipped below its last whole line, never through one; the
+    // margin under it stays white. A wheel notch moves one line, so the cut
+    // stays between lines as the page scrolls.
+    float line = text_->lineCount() > 0 ? text_->contentSize().height / text_->lineCount() : 0;
+    float shown = size.height;
+    if (line > 0 && height > size.height) {
+        float lines = std::floor((size.height - MARGIN) / line);
+        shown = std::max(line, MARGIN + lines * line);
+        page_->setWheelStep(line);
+    }
+    page_->setContentSize({size.width, std::min(shown, size.height)});
+    page_->setPosition(0, size.height - page_->contentSize().height);
     page_->setInnerContainerSize({size.width, height});
     Size inner = page_->innerContainerSize();
     text_->setPosition(MARGIN, inner.height - MARGIN);

@@ -1,6 +1,7 @@
 // Web view stand-in: a white panel in its rectangle showing the page, a local
-// file's readable text (scrollable) or else the page's address. Navigations to
-// the callback scheme go to the callback instead of the view.
+// file's readable text or else the page's address. A long page scrolls by drag
+// and wheel as a scroll view does and is cut below its last whole line.
+// Navigations to the callback scheme go to the callback instead of the view.
 #pragma once
 
 #include "engine/scene/Node.h"

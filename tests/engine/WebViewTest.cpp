@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -117,4 +118,39 @@ TEST_F(WebViewFixture, RemotePageCannotLeadToALocalFile) {
     view->loadUrl(page("start.txt", "start"));
     view->navigate(next);
     EXPECT_EQ(view->pageText(), "next page");
+}
+
+TEST_F(WebViewFixture, ALongPageIsCutBelowAWholeLineAndScrollsByWheelAndDrag) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) {
+        text += "Line " + std::to_string(i) + " of a long licence.\n";
+    }
+    view->loadUrl(page("long.txt", text));
+    auto* scroll = dynamic_cast<ScrollView*>(view->children().front().get());
+    ASSERT_NE(scroll, nullptr);
+    auto* label = dynamic_cast<Label*>(scroll->innerContainer()->children().front().get());
+    ASSERT_NE(label, nullptr);
+    const float line = label->contentSize().height / static_cast<float>(label->lineCount());
+
+    // The clip ends where a line ends: the top margin and whole lines.
+    float shownLines = (scroll->contentSize().height - WebView::MARGIN) / line;
+    EXPECT_NEAR(shownLines, std::round(shownLines), 1e-3);
+    EXPECT_LE(scroll->contentSize().height, 200);
+    EXPECT_GT(scroll->contentSize().height, 200 - WebView::MARGIN - line);
+
+    EventDispatcher& events = Director::instance().eventDispatcher();
+    const float top = scroll->verticalOffset();
+    EXPECT_FALSE(events.dispatchScrollWheel({400, 400}, -1)) << "outside the view";
+    EXPECT_EQ(scroll->verticalOffset(), top);
+    EXPECT_TRUE(events.dispatchScrollWheel({0, 0}, -2)); // towards the end: two lines
+    EXPECT_FLOAT_EQ(scroll->verticalOffset(), top + 2 * line);
+    EXPECT_TRUE(events.dispatchScrollWheel({0, 0}, 5));
+    EXPECT_EQ(scroll->verticalOffset(), top) << "a wheel stops at the top";
+
+    scroll->setInertiaScrollEnabled(false);
+    stage.down(0, 0);
+    stage.move(0, 30);
+    stage.move(0, 60);
+    stage.up(0, 60);
+    EXPECT_GT(scroll->verticalOffset(), top + 40) << "a drag reads on";
 }
