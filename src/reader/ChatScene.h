@@ -155,7 +155,6 @@ public:
     bool isNightMode() const { return nightMode; }
     bool isLargeText() const { return largeText; }
     bool isEnding() const { return endingStarted(); }
-    const Playback& getPlayback() const { return playback; }
     // True until the reading path met a file it could not load.
     bool isStoryReadable() const { return storyReadable; }
     // The save file of this story: writable path + "save/ID.plist".

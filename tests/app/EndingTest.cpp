@@ -183,3 +183,20 @@ TEST_F(EndingTest, AnUnparsableScriptShowsTheEndButRecordsNoCompletion) {
     EXPECT_FALSE(engine::Settings::instance().getBool("badjson_completed", false));
     EXPECT_TRUE(completionCalls().empty());
 }
+
+TEST_F(EndingTest, ATextSizeSwitchDuringTheEndingKeepsTheGuard) {
+    // The rebuild from the save file runs inside the ending: afterwards taps
+    // still reach the guard and add no second ending.
+    readTinyToTheEnd();
+    tapChat();
+    ASSERT_TRUE(reader->isEnding());
+    tapAt(centreOf(*reader->getTextSizeButton()));
+    advance(0.5);
+    for (int i = 0; i < 3; ++i) {
+        tapChat();
+        advance(0.3);
+    }
+    EXPECT_TRUE(reader->isEnding());
+    EXPECT_EQ(theEndLines(), 0) << "the rebuilt chat holds the saved nodes only";
+    EXPECT_EQ(effects("storyCompleted").size(), 1u);
+}
