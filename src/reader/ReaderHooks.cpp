@@ -7,7 +7,10 @@ ReaderHooks& ReaderHooks::instance() {
 }
 
 void ReaderHooks::openSideMenu(engine::Node& overlay) const {
-    if (overlay.opacity() == 0 && sideMenu) {
+    // What is open on the overlay is its children, oldest first: a dialog or the
+    // menu is added when it opens and removed once it has closed, the tag picker
+    // likewise. Its opacity only follows them, a frame or a fade behind.
+    if (overlay.childCount() == 0 && sideMenu) {
         sideMenu(&overlay);
     }
 }

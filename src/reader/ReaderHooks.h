@@ -23,7 +23,7 @@ struct ReaderHooks {
     OverlayOpener dataSettingsDialog;
 
     // The side menu on `overlay`, only while nothing modal (a dialog, the menu
-    // itself, a picker) dims it.
+    // itself, a picker) is open on it.
     void openSideMenu(engine::Node& overlay) const;
     // The dialog the side menu's custom event names ("EVENT_HELP_DIALOG",
     // "EVENT_DATA_SETTINGS_DIALOG"); other events are not the menu's.

@@ -181,7 +181,7 @@ TEST_F(ReaderTest, MenuButtonOpensTheSideMenuOnlyWhileNothingIsOpen) {
     int opened = 0;
     ReaderHooks::instance().sideMenu = [&](engine::Node* overlay) {
         ++opened;
-        overlay->setOpacity(175);
+        overlay->addChild(engine::Node::create()); // the menu, not yet dimming
     };
     ChatScene* chat = open("tiny");
     engine::Vec2 menu = centreOf(*findByImage(*chat, "nav_menu.png"));

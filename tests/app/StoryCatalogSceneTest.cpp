@@ -232,15 +232,19 @@ TEST_F(StoryCatalogSceneTest, TappingACellOpensItsStoryThroughAFadeThenClicks) {
     EXPECT_EQ(clickSounds(), 1u);
 }
 
-TEST_F(StoryCatalogSceneTest, TheMenuOpensOnlyWhileTheOverlayIsClear) {
+TEST_F(StoryCatalogSceneTest, TheMenuOpensOnlyWhileNothingIsOpenOnTheOverlay) {
     writeStoryList(packagedList(1));
     int menus = 0;
     ReaderHooks::instance().sideMenu = [&menus](engine::Node*) { ++menus; };
     StoryCatalogScene* catalogue = open();
-    catalogue->getOverlay()->setOpacity(175);
+    // A dialog on the overlay blocks the menu from the frame it opens, before
+    // the overlay has darkened; an overlay still fading with nothing on it does not.
+    auto dialog = engine::Node::create();
+    catalogue->getOverlay()->addChild(dialog);
     tap({740, H - 42});
     EXPECT_EQ(menus, 0);
-    catalogue->getOverlay()->setOpacity(0);
+    dialog->removeFromParent();
+    catalogue->getOverlay()->setOpacity(100);
     tap({740, H - 42});
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(clickSounds(), 0u) << "the side menu plays its own sound";
