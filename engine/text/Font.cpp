@@ -200,6 +200,22 @@ std::vector<ShapedGlyph> Font::shape(std::u32string_view text, std::size_t start
     if (length == 0) {
         return out;
     }
+    // The whole text is in the key: the characters around the run shape it too.
+    std::u32string key;
+    key.reserve(text.size() + 8);
+    key.push_back(static_cast<char32_t>(start));
+    key.push_back(static_cast<char32_t>(length));
+    key.push_back(run.rightToLeft ? 1 : 0);
+    key.push_back(static_cast<char32_t>(run.script));
+    for (const char* c = run.language ? run.language : ""; *c; ++c) {
+        key.push_back(static_cast<char32_t>(static_cast<unsigned char>(*c)));
+    }
+    key.push_back(0);
+    key.append(text);
+    if (auto found = shaped_.find(key); found != shaped_.end()) {
+        ++shapeHits_;
+        return found->second;
+    }
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
                         static_cast<int>(text.size()), static_cast<unsigned>(start),
@@ -224,6 +240,15 @@ std::vector<ShapedGlyph> Font::shape(std::u32string_view text, std::size_t start
                        pos[i].x_offset / 64.f, pos[i].y_offset / 64.f, unsafe});
     }
     hb_buffer_destroy(buffer);
+    std::size_t bytes = key.size() * sizeof(char32_t) + out.size() * sizeof(ShapedGlyph) + 64;
+    if (shapedBytes_ + bytes > SHAPED_CACHE_BYTES) {
+        shaped_.clear();
+        shapedBytes_ = 0;
+    }
+    if (bytes <= SHAPED_CACHE_BYTES) {
+        shaped_.emplace(std::move(key), out);
+        shapedBytes_ += bytes;
+    }
     return out;
 }
 

@@ -42,11 +42,16 @@ public:
     std::vector<ShapedGlyph> shape(std::u32string_view text) const;
     // Shapes text[start, start + length) as one run of the given properties, the
     // characters around it taken as context (Arabic joins across a run edge).
-    // Clusters are indices into `text`; glyphs come in visual order.
+    // Clusters are indices into `text`; glyphs come in visual order. Results are
+    // kept by text, run and properties (a chat shapes the same speaker names
+    // thousands of times), up to SHAPED_CACHE_BYTES per font.
     std::vector<ShapedGlyph> shape(std::u32string_view text, std::size_t start, std::size_t length,
                                    const RunProperties& run) const;
     // The rasterised glyph, from the cache after the first request.
     const Glyph& glyph(uint32_t glyphId);
+
+    static constexpr std::size_t SHAPED_CACHE_BYTES = 512 * 1024;
+    uint64_t shapeHits() const { return shapeHits_; }
 
     uint64_t glyphHits() const { return hits_; }
     uint64_t glyphMisses() const { return misses_; }
@@ -72,6 +77,11 @@ private:
     mutable uint8_t commonCoverage_[0x300] = {};
     float bitmapScale_ = 1; // colour faces: pixel size over the strike's
     std::unordered_map<uint32_t, Glyph> glyphs_;
+    // Run key (start, length, direction, script, language, then the text) to
+    // its glyphs; emptied whole when it would pass its byte budget.
+    mutable std::unordered_map<std::u32string, std::vector<ShapedGlyph>> shaped_;
+    mutable std::size_t shapedBytes_ = 0;
+    mutable uint64_t shapeHits_ = 0;
     uint64_t hits_ = 0;
     uint64_t misses_ = 0;
     uint64_t generation_ = 0;
