@@ -24,11 +24,7 @@ const char* const SYSTEM_EMOJI_FACES[] = {
 
 #ifdef VELMORA_HAVE_FONTCONFIG
 // The file of the system face fontconfig finds for the character, "" for none.
-std::string systemFaceFile(char32_t c, bool emoji) {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) {
-        return "";
-    }
+std::string systemFaceFile(FcConfig* config, char32_t c, bool emoji) {
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* wanted = FcCharSetCreate();
     FcCharSetAddChar(wanted, static_cast<FcChar32>(c));
@@ -63,6 +59,14 @@ std::string systemFaceFile(char32_t c, bool emoji) {
 FontChain& FontChain::instance() {
     static FontChain chain;
     return chain;
+}
+
+FontChain::~FontChain() {
+#ifdef VELMORA_HAVE_FONTCONFIG
+    if (systemConfig_) {
+        FcConfigDestroy(static_cast<FcConfig*>(systemConfig_));
+    }
+#endif
 }
 
 const std::vector<std::string>& FontChain::packagedFaces() {
@@ -139,7 +143,13 @@ int FontChain::systemMemberFor(char32_t c, bool emoji) {
     if (!inserted) {
         return found->second;
     }
-    std::string file = systemFaceFile(c, emoji);
+    if (!systemConfig_) {
+        systemConfig_ = FcInitLoadConfigAndFonts();
+        if (!systemConfig_) {
+            return -1;
+        }
+    }
+    std::string file = systemFaceFile(static_cast<FcConfig*>(systemConfig_), c, emoji);
     if (file.empty()) {
         return -1;
     }

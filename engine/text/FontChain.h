@@ -40,6 +40,10 @@ public:
     // Forgets every resolved face and coverage (the content folders changed).
     void reset();
 
+    ~FontChain();
+    FontChain(const FontChain&) = delete;
+    FontChain& operator=(const FontChain&) = delete;
+
 private:
     FontChain() = default;
     void resolveMembers();
@@ -56,6 +60,9 @@ private:
     std::unordered_map<char32_t, int> textCoverage_;
     std::unordered_map<char32_t, int> emojiCoverage_;
     std::unordered_map<char32_t, int> systemCoverage_; // by fontconfig, per character
+    // The fontconfig configuration, loaded at the first question and released
+    // with the chain (opaque here, so the header needs no fontconfig).
+    void* systemConfig_ = nullptr;
 };
 
 } // namespace engine

@@ -20,14 +20,17 @@ std::vector<uint8_t> lineBreakOpportunities(std::u32string_view paragraph,
         return out;
     }
     // This libunibreak knows regional indicators by class but has no rule for
-    // them (it stops on an assertion): they break like ideographs, and the
-    // cluster edges keep each pair whole.
-    auto regional = [](char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; };
+    // them, and takes U+FFFF for the end of its input: either stops it on an
+    // assertion. Indicators break like ideographs (the cluster edges keep each
+    // pair whole), U+FFFF like the replacement character.
+    auto unruly = [](char32_t c) { return (c >= 0x1F1E6 && c <= 0x1F1FF) || c == 0xFFFF; };
     std::vector<char32_t> replaced;
     std::u32string_view text = paragraph;
-    if (std::any_of(paragraph.begin(), paragraph.end(), regional)) {
+    if (std::any_of(paragraph.begin(), paragraph.end(), unruly)) {
         replaced.assign(paragraph.begin(), paragraph.end());
-        std::replace_if(replaced.begin(), replaced.end(), regional, U'\u4E00');
+        for (char32_t& c : replaced) {
+            c = c == 0xFFFF ? U'\uFFFD' : unruly(c) ? U'\u4E00' : c;
+        }
         text = std::u32string_view(replaced.data(), replaced.size());
     }
     std::vector<char> breaks(text.size());
