@@ -62,7 +62,6 @@ protected:
     static int inkColumns(const Image& frame, int from, int to) {
         to = std::min(to, frame.width());
         int columns = 0;
-        to = std::min(to, frame.width());
         for (int px = from; px < to; ++px) {
             bool ink = false;
             for (int py = 0; py < frame.height() && !ink; ++py) {
