@@ -237,6 +237,9 @@ private:
     bool tapReady() const { return playback.tapReady(); }
     bool autoPlaying() const { return playback.autoPlaying(); }
     bool endingStarted() const { return playback.endingStarted(); }
+    // The prompt's presence as well as the state: after an unreadable branch the
+    // ending may show the prompt again, and it still holds taps back.
+    bool acceptsTap() const { return playback.acceptsTap() && !choicePanel; }
     bool storyReadable = true;
     // Holds the views; it moves up as a whole instead of every view (ChatColumn).
     engine::Ref<ChatColumn> column;

@@ -82,7 +82,7 @@ void ChatScene::chatViewClicked() {
         playback.apply(PlaybackEvent::TapWhileRestoring);
         return;
     }
-    if (playback.acceptsTap()) {
+    if (acceptsTap()) {
         handleTap();
     }
 }
@@ -119,7 +119,7 @@ void ChatScene::takeInputHeldForRestore() {
     }
     bool tap = playback.tapHeld(), play = playback.playHeld();
     playback.apply(PlaybackEvent::HeldInputTaken);
-    if (tap && playback.acceptsTap()) {
+    if (tap && acceptsTap()) {
         handleTap();
     }
     if (play) {
@@ -140,7 +140,7 @@ void ChatScene::handleTap() {
         shareTab->runAction(engine::moveBy(0.15, {shareTabOnLeft ? -300.f : 300.f, 0}));
         return;
     }
-    if (playback.choosing()) {
+    if (choicePanel) {
         return;
     }
     advance();
@@ -155,7 +155,7 @@ void ChatScene::delayTap(float seconds) {
 }
 
 void ChatScene::toggleAutoPlay() {
-    if (playback.choosing()) {
+    if (choicePanel) {
         return;
     }
     if (autoPlaying()) {
