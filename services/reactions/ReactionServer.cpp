@@ -96,6 +96,7 @@ bool ReactionServer::run() {
         if (stopped_) {
             return true;
         }
+        running_ = true;
     }
     accept();
     std::vector<std::thread> threads;
@@ -116,12 +117,39 @@ void ReactionServer::stop() {
             return;
         }
         stopped_ = true;
+        if (running_) {
+            // Runs on the first loop, which owns the acceptor.
+            asio::post(*contexts_[0], [this] { drain(); });
+            return;
+        }
     }
-    // Connections still open are dropped with their loops; a vote already handed to
-    // the store is still committed by it, but goes unanswered.
     for (auto& context : contexts_) {
         context->stop();
     }
+}
+
+// No new connections; the open ones get a moment to finish what they are doing, so a
+// vote being committed is still answered. Idle keep-alive connections hold this up
+// to DRAIN at most.
+void ReactionServer::drain() {
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    acceptRetry_.cancel();
+    drainUntil_ = std::chrono::steady_clock::now() + DRAIN;
+    drainStep();
+}
+
+void ReactionServer::drainStep() {
+    if (slots_->open() == 0 || std::chrono::steady_clock::now() >= drainUntil_) {
+        // Connections still open are dropped with their loops; a vote already handed
+        // to the store is still committed by it, but goes unanswered.
+        for (auto& context : contexts_) {
+            context->stop();
+        }
+        return;
+    }
+    acceptRetry_.expires_after(std::chrono::milliseconds(10));
+    acceptRetry_.async_wait([this](const boost::system::error_code&) { drainStep(); });
 }
 
 void ReactionServer::accept() {

@@ -48,6 +48,8 @@ private:
     using Guard = boost::asio::executor_work_guard<Context::executor_type>;
 
     void accept();
+    void drain();
+    void drainStep();
     void onAccepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
 
     ServerLimits limits_;
@@ -66,6 +68,9 @@ private:
     std::string bindError_;
     std::mutex stopMutex_;
     bool stopped_ = false;
+    bool running_ = false;
+    static constexpr std::chrono::milliseconds DRAIN{1000};
+    std::chrono::steady_clock::time_point drainUntil_;
 };
 
 } // namespace reactions
