@@ -80,7 +80,13 @@ void serve(std::string_view bytes, VoteAdmission& admission) {
         while (!parser.is_done()) {
             if (buffer.size() == 0 || error == boost::beast::http::error::need_more) {
                 if (fed == bytes.size()) {
-                    parser.put_eof(error);
+                    // The peer closing between requests is a clean end; inside one,
+                    // the parser says whether the message could end there.
+                    if (parser.got_some()) {
+                        parser.put_eof(error);
+                    } else {
+                        error = boost::beast::http::error::end_of_stream;
+                    }
                     break;
                 }
                 // Arrives in pieces, as from a socket, bounded by the buffer as there.
@@ -118,8 +124,8 @@ void serve(std::string_view bytes, VoteAdmission& admission) {
                 response = std::move(r);
                 answered = true;
             });
-            accepted += response.status == 200 && (parser.path() == "/increment" ||
-                                                   parser.path() == "/decrement");
+            accepted += response.status == 200 &&
+                        (parser.path() == "/increment" || parser.path() == "/decrement");
         }
         if (!answered) {
             std::abort();
