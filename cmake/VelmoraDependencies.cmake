@@ -60,6 +60,10 @@ endif()
 add_library(velmora_beast INTERFACE)
 target_include_directories(velmora_beast SYSTEM INTERFACE ${VELMORA_BOOST_INCLUDE})
 target_link_libraries(velmora_beast INTERFACE Threads::Threads)
+# GCC reports a boost::optional inside Beast's parser as maybe used uninitialized in
+# some builds (-O0 with the sanitizers): a known false positive in Boost's headers,
+# silenced for GCC in the code that includes them and nowhere else.
+target_compile_options(velmora_beast INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 
 if(VELMORA_BUILD_TESTS)
     find_package(GTest REQUIRED)
