@@ -38,8 +38,9 @@ set(CPACK_DEBIAN_VELMORA_PACKAGE_NAME velmora)
 set(CPACK_DEBIAN_VELMORA_PACKAGE_SECTION misc)
 # The window and its sound are opened at run time, where the binary may not link
 # them; the desktop caches pick up the icons and the entry by their own triggers.
+# Colour emoji and Japanese text draw from system faces where they are installed.
 set(CPACK_DEBIAN_VELMORA_PACKAGE_DEPENDS "libsdl2-2.0-0, libsdl2-mixer-2.0-0")
-set(CPACK_DEBIAN_VELMORA_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, hicolor-icon-theme, xdg-utils")
+set(CPACK_DEBIAN_VELMORA_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, fonts-vlgothic, hicolor-icon-theme, xdg-utils")
 set(CPACK_COMPONENT_VELMORA_DESCRIPTION
     "chat-story reader
 Velmora tells stories as a conversation on a phone: each tap brings the next
