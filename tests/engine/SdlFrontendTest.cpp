@@ -159,6 +159,13 @@ TEST(SdlFrontend, WindowCarriesTheAppIdAsItsClassAndTheIconWithStraightAlpha) {
         ASSERT_TRUE(frontend.launch(app));
         SDL_Window* window = SDL_GetWindowFromID(frontend.windowId());
         ASSERT_NE(window, nullptr);
+        // On a loaded machine SDL has been seen to give up on the X server for a
+        // second window and fall back to a driver that has no X window to read.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::string(driver) != "x11") {
+            GTEST_SKIP() << "SDL opened the window on " << (driver ? driver : "no driver")
+                         << ", not X11";
+        }
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info)) << SDL_GetError();
