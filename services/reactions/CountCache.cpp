@@ -3,33 +3,9 @@
 // waits for a render.
 #include "services/reactions/CountCache.h"
 
-#include <charconv>
+#include "services/reactions/StoryCache.h"
 
 namespace reactions {
-
-std::string CountCache::render(const std::vector<std::pair<std::int32_t, EmojiCounts>>& lines) {
-    std::string out = "{\"json\":{";
-    char number[24];
-    bool first = true;
-    for (const auto& [line, counts] : lines) {
-        if (!first) {
-            out += ',';
-        }
-        first = false;
-        out += '"';
-        out.append(number, std::to_chars(number, number + sizeof number, line).ptr);
-        out += "\":[";
-        for (std::size_t e = 0; e < counts.size(); ++e) {
-            if (e > 0) {
-                out += ',';
-            }
-            out.append(number, std::to_chars(number, number + sizeof number, counts[e]).ptr);
-        }
-        out += ']';
-    }
-    out += "}}";
-    return out;
-}
 
 std::shared_ptr<const std::string> CountCache::renderEntry(const std::string& story,
                                                            std::unique_lock<std::mutex>& lock) {
@@ -45,7 +21,7 @@ std::shared_ptr<const std::string> CountCache::renderEntry(const std::string& st
     std::uint64_t changes = entry.changes;
     std::uint64_t epoch = epoch_;
     lock.unlock();
-    auto body = std::make_shared<const std::string>(render(lines));
+    auto body = std::make_shared<const std::string>(StoryCache::render(lines));
     lock.lock();
     auto it = stories_.find(story);
     if (epoch_ == epoch && it != stories_.end() && it->second.changes == changes) {
@@ -106,8 +82,8 @@ std::shared_ptr<const std::string> CountCache::finishLoad(const std::string& sto
         for (const auto& row : rows) {
             sorted[row.line] = row.counts;
         }
-        return std::make_shared<const std::string>(render(
-            std::vector<std::pair<std::int32_t, EmojiCounts>>(sorted.begin(), sorted.end())));
+        return std::make_shared<const std::string>(
+            StoryCache::render(StoryLines(sorted.begin(), sorted.end())));
     }
     for (const auto& row : rows) {
         merge(it->second, row);

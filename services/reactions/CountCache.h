@@ -41,8 +41,6 @@ public:
     void enable();
     bool enabled() const;
 
-    static std::string render(const std::vector<std::pair<std::int32_t, EmojiCounts>>& lines);
-
 private:
     struct Line {
         std::int64_t version = -1;

@@ -11,8 +11,7 @@ void appendNumber(std::string& out, double value) {
     out += text;
 }
 
-void appendCounter(std::string& out, const char* name, const char* type, const char* help,
-                   double value) {
+void appendHeader(std::string& out, const char* name, const char* type, const char* help) {
     out += "# HELP ";
     out += name;
     out += ' ';
@@ -22,6 +21,11 @@ void appendCounter(std::string& out, const char* name, const char* type, const c
     out += ' ';
     out += type;
     out += '\n';
+}
+
+void appendCounter(std::string& out, const char* name, const char* type, const char* help,
+                   double value) {
+    appendHeader(out, name, type, help);
     out += name;
     out += ' ';
     appendNumber(out, value);
@@ -44,13 +48,7 @@ void Histogram::observe(double value) {
 }
 
 void Histogram::render(std::string& out, const char* name, const char* help) const {
-    out += "# HELP ";
-    out += name;
-    out += ' ';
-    out += help;
-    out += "\n# TYPE ";
-    out += name;
-    out += " histogram\n";
+    appendHeader(out, name, "histogram", help);
     std::uint64_t cumulative = 0;
     for (std::size_t i = 0; i <= bounds_.size(); ++i) {
         cumulative += buckets_[i].load(std::memory_order_relaxed);
