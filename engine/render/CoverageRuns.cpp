@@ -1,5 +1,5 @@
 // Turning a coverage mask into runs and edges, sixteen columns a step where
-// SSE2 is there: a label's mask is made on every cache miss, so the scan must
+// SSE2 or NEON is there: a label's mask is made on every cache miss, so the scan must
 // cost little next to the composing it follows. Each step writes the columns
 // it finds without a branch per column, through a table of bit positions.
 #include "engine/render/CoverageRuns.h"
@@ -8,9 +8,12 @@
 #include <array>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if !VELMORA_SCALAR_SPANS && defined(__SSE2__)
 #include <emmintrin.h>
 #define VELMORA_SSE2 1
+#elif !VELMORA_SCALAR_SPANS && defined(__ARM_NEON)
+#include <arm_neon.h>
+#define VELMORA_NEON 1
 #endif
 
 namespace engine {
@@ -24,7 +27,7 @@ struct RowScan {
     int edges = 0;
 };
 
-#if VELMORA_SSE2
+#if VELMORA_SSE2 || VELMORA_NEON
 // For every byte, the positions of its set bits, lowest first, and their count.
 struct BitPositions {
     std::array<std::array<uint8_t, 8>, 256> at{};
@@ -44,7 +47,9 @@ constexpr BitPositions BITS = [] {
     }
     return table;
 }();
+#endif
 
+#if VELMORA_SSE2
 // column + the position of each of the sixteen bits set in `bits`, into `out`,
 // which must have room for sixteen more whatever the count; returns the count.
 inline int writeColumns(uint16_t* out, unsigned bits, __m128i column) {
@@ -59,6 +64,23 @@ inline int writeColumns(uint16_t* out, unsigned bits, __m128i column) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + lowCount),
                      _mm_add_epi16(_mm_add_epi16(column, eight), _mm_unpacklo_epi8(highAt, zero)));
     return lowCount + BITS.count[high];
+}
+#elif VELMORA_NEON
+inline int writeColumns(uint16_t* out, unsigned bits, uint16x8_t column) {
+    const unsigned low = bits & 0xFF, high = bits >> 8;
+    const int lowCount = BITS.count[low];
+    vst1q_u16(out, vaddq_u16(column, vmovl_u8(vld1_u8(BITS.at[low].data()))));
+    vst1q_u16(out + lowCount, vaddq_u16(vaddq_u16(column, vdupq_n_u16(8)),
+                                        vmovl_u8(vld1_u8(BITS.at[high].data()))));
+    return lowCount + BITS.count[high];
+}
+
+// One bit per byte of a comparison's result, byte 0 in bit 0, as SSE2's movemask.
+inline unsigned bitsOf(uint8x16_t mask) {
+    const uint8x16_t weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    uint8x16_t picked = vandq_u8(mask, weights);
+    return vaddv_u8(vget_low_u8(picked)) |
+           (static_cast<unsigned>(vaddv_u8(vget_high_u8(picked))) << 8);
 }
 #endif
 
@@ -80,6 +102,20 @@ RowScan scanRow(const uint8_t* coverage, int width, uint16_t* toggles, uint16_t*
         // A bit for every column whose fullness differs from the one before it.
         const unsigned changes = (full ^ ((full << 1) | inRun)) & 0xFFFF;
         const __m128i column = _mm_set1_epi16(static_cast<short>(x));
+        found.toggles += writeColumns(toggles + found.toggles, changes, column);
+        found.edges += writeColumns(edges + found.edges, ~(empty | full) & 0xFFFF, column);
+    }
+#elif VELMORA_NEON
+    for (; x + 16 <= width; x += 16) {
+        uint8x16_t v = vld1q_u8(coverage + x);
+        const unsigned empty = bitsOf(vceqzq_u8(v));
+        const unsigned full = bitsOf(vceqq_u8(v, vdupq_n_u8(255)));
+        const unsigned inRun = static_cast<unsigned>(found.toggles) & 1;
+        if ((empty == 0xFFFF && !inRun) || (full == 0xFFFF && inRun)) {
+            continue;
+        }
+        const unsigned changes = (full ^ ((full << 1) | inRun)) & 0xFFFF;
+        const uint16x8_t column = vdupq_n_u16(static_cast<uint16_t>(x));
         found.toggles += writeColumns(toggles + found.toggles, changes, column);
         found.edges += writeColumns(edges + found.edges, ~(empty | full) & 0xFFFF, column);
     }

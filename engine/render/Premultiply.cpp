@@ -1,13 +1,18 @@
-// SSE2 where the machine has it (every x86-64 does), four pixels at a time with
-// the same rounding as pixel::mul255, so either path gives identical bits.
+// SSE2 where the machine has it (every x86-64 does), NEON on aarch64, four
+// pixels at a time with the same rounding as pixel::mul255, so every path gives
+// identical bits; VELMORA_SCALAR_SPANS keeps the plain loop alone.
 // Pictures are mostly opaque, and an opaque pixel is its own premultiplied
 // value: runs of them are only read, never written.
 #include "engine/render/Premultiply.h"
 
 #include "engine/render/Pixel.h"
 
-#if defined(__SSE2__)
+#if !VELMORA_SCALAR_SPANS && defined(__SSE2__)
 #include <emmintrin.h>
+#define VELMORA_PREMULTIPLY_SSE2 1
+#elif !VELMORA_SCALAR_SPANS && defined(__ARM_NEON)
+#include <arm_neon.h>
+#define VELMORA_PREMULTIPLY_NEON 1
 #endif
 
 namespace engine {
@@ -26,7 +31,7 @@ void premultiplyScalar(uint32_t* pixels, size_t count) {
     }
 }
 
-#if defined(__SSE2__)
+#if VELMORA_PREMULTIPLY_SSE2
 // Two pixels as eight 16-bit lanes, each channel times its pixel's alpha / 255.
 // The alpha lane is multiplied by 255, which gives it back unchanged. In 16 bits
 // x * a + 128 is at most 65153 and t + (t >> 8) at most 65407, so nothing wraps.
@@ -43,7 +48,7 @@ inline __m128i premultiplyTwo(__m128i lanes, __m128i alphaLane255, __m128i half)
 
 void premultiplyInPlace(uint32_t* pixels, size_t count) {
     size_t i = 0;
-#if defined(__SSE2__)
+#if VELMORA_PREMULTIPLY_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i ones = _mm_set1_epi8(-1);
     const __m128i alphaLane255 = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
@@ -58,6 +63,26 @@ void premultiplyInPlace(uint32_t* pixels, size_t count) {
         __m128i low = premultiplyTwo(_mm_unpacklo_epi8(four, zero), alphaLane255, half);
         __m128i high = premultiplyTwo(_mm_unpackhi_epi8(four, zero), alphaLane255, half);
         _mm_storeu_si128(at, _mm_packus_epi16(low, high));
+    }
+#elif VELMORA_PREMULTIPLY_NEON
+    // Each channel times its pixel's alpha, the alpha byte times 255 (itself).
+    const uint32x4_t alphaByte = vdupq_n_u32(0xFF000000u);
+    const uint16x8_t half = vdupq_n_u16(128);
+    auto mul255 = [&](uint8x8_t x, uint8x8_t m) {
+        uint16x8_t t = vmlal_u8(half, x, m);
+        return vshrn_n_u16(vsraq_n_u16(t, t, 8), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        uint32x4_t four = vld1q_u32(pixels + i);
+        uint32x4_t a = vshrq_n_u32(four, 24);
+        if (vminvq_u32(a) == 255) {
+            continue;
+        }
+        uint8x16_t p = vreinterpretq_u8_u32(four);
+        uint8x16_t factor = vreinterpretq_u8_u32(vorrq_u32(vmulq_n_u32(a, 0x00010101u), alphaByte));
+        uint8x16_t out = vcombine_u8(mul255(vget_low_u8(p), vget_low_u8(factor)),
+                                     mul255(vget_high_u8(p), vget_high_u8(factor)));
+        vst1q_u32(pixels + i, vreinterpretq_u32_u8(out));
     }
 #endif
     premultiplyScalar(pixels + i, count - i);

@@ -6,6 +6,18 @@
 
 #include <atomic>
 
+// The levels this build has. VELMORA_SCALAR_SPANS (the CMake option of that
+// name) leaves the plain kernels alone, on every processor.
+#if !VELMORA_SCALAR_SPANS && defined(__SSE2__)
+#define VELMORA_SPAN_SSE2 1
+#endif
+#if !VELMORA_SCALAR_SPANS && defined(__x86_64__) && defined(__SSE2__)
+#define VELMORA_SPAN_AVX2 1
+#endif
+#if !VELMORA_SCALAR_SPANS && defined(__ARM_NEON)
+#define VELMORA_SPAN_NEON 1
+#endif
+
 namespace engine::span {
 
 namespace {
@@ -18,10 +30,10 @@ namespace {
     }
 
 const Kernels SCALAR = VELMORA_SPAN_TABLE(scalar);
-#if defined(__SSE2__)
+#if VELMORA_SPAN_SSE2
 const Kernels SSE2 = VELMORA_SPAN_TABLE(sse2);
 #endif
-#if defined(__x86_64__) && defined(__SSE2__)
+#if VELMORA_SPAN_AVX2
 // The AVX2 unit has the operations that gain from eight pixels a step; the
 // rest stay SSE2's.
 const Kernels AVX2 = [] {
@@ -42,7 +54,7 @@ bool machineHasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 #endif
-#if defined(__ARM_NEON) && defined(VELMORA_NEON_KERNELS)
+#if VELMORA_SPAN_NEON
 const Kernels NEON = VELMORA_SPAN_TABLE(neon);
 #endif
 
@@ -58,20 +70,20 @@ const Kernels* kernelsFor(SimdLevel level) {
     case SimdLevel::Scalar:
         return &SCALAR;
     case SimdLevel::Sse2:
-#if defined(__SSE2__)
+#if VELMORA_SPAN_SSE2
         return &SSE2;
 #else
         return nullptr;
 #endif
     case SimdLevel::Avx2:
-#if defined(__x86_64__) && defined(__SSE2__)
+#if VELMORA_SPAN_AVX2
         static const bool hasAvx2 = machineHasAvx2();
         return hasAvx2 ? &AVX2 : nullptr;
 #else
         return nullptr;
 #endif
     case SimdLevel::Neon:
-#if defined(__ARM_NEON) && defined(VELMORA_NEON_KERNELS)
+#if VELMORA_SPAN_NEON
         return &NEON;
 #else
         return nullptr;

@@ -87,6 +87,9 @@ TEST(SpanKernelLevels, TheBestLevelIsChosenAndOthersCanBeForced) {
 #if defined(__x86_64__)
     EXPECT_NE(span::kernelsFor(SimdLevel::Sse2), nullptr) << "every x86-64 has SSE2";
     EXPECT_EQ(span::kernelsFor(SimdLevel::Neon), nullptr);
+#elif defined(__aarch64__)
+    EXPECT_EQ(span::bestLevel(), SimdLevel::Neon) << "every aarch64 has NEON";
+    EXPECT_EQ(span::kernelsFor(SimdLevel::Sse2), nullptr);
 #endif
     for (SimdLevel level : levels) {
         ASSERT_TRUE(span::useLevel(level));
