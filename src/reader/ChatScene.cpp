@@ -11,6 +11,7 @@
 #include "src/core/StoryId.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"
+#include "src/reader/MessageKinds.h"
 #include "src/reader/ReaderHooks.h"
 #include "src/widgets/EmojiLabel.h"
 
@@ -230,12 +231,10 @@ void ChatScene::toggleDayNight() {
 }
 
 void ChatScene::recolourAnnouncements() {
-    engine::Color4B colour =
-        nightMode ? engine::Color4B(255, 255, 255, 255) : engine::Color4B(104, 88, 226, 255);
     for (const auto& widget : chatWidgets) {
-        if (widget->name() == "announcement") {
-            if (auto* label = dynamic_cast<engine::Label*>(widget.get())) {
-                label->setTextColor(colour);
+        for (const MessageKindRow* row : messageKindTable()) {
+            if (row->recolour) {
+                row->recolour(*widget, nightMode);
             }
         }
     }

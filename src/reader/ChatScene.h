@@ -165,6 +165,9 @@ public:
     static double autoChatInterval(std::string_view type, std::size_t messageBytes);
 
 private:
+    // The message-kind rows build their views with the scene's builders.
+    friend struct MessageKindRow;
+
     void buildLayout();
     void toggleTextSize();
     void toggleDayNight();

@@ -1,5 +1,6 @@
 // Message views: script nodes become bubbles, round pictures and announcements
-// stacked in the chat column, newest at the bottom; presses on bubbles are told
+// (each kind's row in MessageKinds.h says how) stacked in the chat column,
+// newest at the bottom; presses on bubbles are told
 // apart as taps (advance) and long presses (reactions).
 #include "src/reader/ChatScene.h"
 
@@ -7,6 +8,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "src/core/VelGame.h"
+#include "src/reader/MessageKinds.h"
 #include "src/widgets/EmojiLabel.h"
 #include "src/widgets/ImageMasker.h"
 #include "src/widgets/VelLabel.h"
@@ -19,7 +21,6 @@ namespace {
 const engine::Color3B NAME_COLOUR(136, 174, 194);
 const engine::Color4B DARK_TEXT(50, 50, 50, 255);
 const engine::Color4B WHITE_TEXT(255, 255, 255, 255);
-const engine::Color4B ANNOUNCEMENT_DAY(104, 88, 226, 255);
 constexpr float ANNOUNCEMENT_MAX_WIDTH = 720;
 constexpr float LONG_PRESS_TOLERANCE = 80;
 
@@ -43,37 +44,7 @@ void ChatScene::addMessageView(int index, bool restoring) {
     if (!node.isValid()) {
         return; // adds nothing, so the column's steps stay those of the shown nodes
     }
-    if (node.kind == NodeKind::Choice) {
-        if (restoring) {
-            return;
-        }
-        // The prompt ends automatic play; its button and timers are reset here.
-        bool wasPlaying = autoPlaying();
-        showChoice(node.choiceTextA, node.choiceFileA, node.choiceTextB, node.choiceFileB);
-        if (wasPlaying) {
-            pauseAutoChat();
-        }
-        delayTap(BREAK_WAIT);
-        return;
-    }
-    if (node.kind == NodeKind::Announcement) {
-        addWidgetToInnerContainer(createAnnouncementWidget(node.message), !restoring);
-        if (!restoring) {
-            game->playSound("sounds/VL_BreakMessage.mp3");
-            delayTap(BREAK_WAIT);
-        }
-        return;
-    }
-    if (!restoring) {
-        game->playSound(node.isMainCharacter() ? "sounds/VL_MainMessage.mp3"
-                                               : "sounds/VL_OtherMessage.mp3");
-        delayTap(MESSAGE_WAIT);
-    }
-    engine::Ref<engine::Node> widget =
-        node.kind == NodeKind::Image ? buildPicture(node) : buildBubble(node, index);
-    if (widget) {
-        addWidgetToInnerContainer(widget, !restoring);
-    }
+    messageKindRow(node.kind).addView(*this, node, index, restoring);
 }
 
 engine::Ref<engine::Node> ChatScene::buildBubble(const ScriptNode& node, int index) {
@@ -160,7 +131,7 @@ engine::Ref<engine::Node> ChatScene::buildPicture(const ScriptNode& node) {
 }
 
 engine::Ref<engine::Node> ChatScene::createAnnouncementWidget(const std::string& text) {
-    auto label = EmojiLabel::create(text, 56, nightMode ? WHITE_TEXT : ANNOUNCEMENT_DAY);
+    auto label = EmojiLabel::create(text, 56, announcementColour(nightMode));
     label->setAnchorPoint({0.5f, 0.0f});
     label->setName("announcement");
     label->setPositionX(400);

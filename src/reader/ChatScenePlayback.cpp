@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"
+#include "src/reader/MessageKinds.h"
 #include "src/widgets/EmojiLabel.h"
 
 #include <algorithm>
@@ -24,19 +25,7 @@ constexpr float TAP_MAX_SCROLL = 10;
 } // namespace
 
 double ChatScene::autoChatInterval(std::string_view type, std::size_t messageBytes) {
-    if (type != "text") {
-        return 2.0;
-    }
-    if (messageBytes <= 10) {
-        return 1.5;
-    }
-    if (messageBytes <= 50) {
-        return 2.0;
-    }
-    if (messageBytes <= 100) {
-        return 2.75;
-    }
-    return 3.5;
+    return messageKindRow(nodeKindOf(type)).autoInterval(type, messageBytes);
 }
 
 void ChatScene::next() {

@@ -117,34 +117,35 @@ ScriptNode StoryScript::node(int index) const {
         node.problem = NodeProblem::MissingType;
     }
     node.kind = nodeKindOf(node.type);
-    if (node.kind == NodeKind::Choice) {
+    // The kind's row says which keys it has; the others are not read.
+    const story::KindRules& rules = story::rulesOf(node.kind);
+    if (rules.readsAnswers) {
         node.choiceTextA = stringMember(*value, "choicetextA");
         node.choiceTextB = stringMember(*value, "choicetextB");
         node.choiceFileA = stringMember(*value, "choicefileA");
         node.choiceFileB = stringMember(*value, "choicefileB");
-        return node;
     }
-    node.message = stringMember(*value, "message");
-    if (node.kind == NodeKind::Announcement) {
-        return node;
+    if (rules.message != story::MessageUse::None) {
+        node.message = stringMember(*value, "message");
     }
-    if (const rapidjson::Value* id = member(*value, "id")) {
-        // Numbers beyond int or out of the six characters would index past the
-        // colour table; keep 0 and mark the node instead.
-        if (id->IsInt() && story::isCharacterId(id->GetInt())) {
-            node.characterId = id->GetInt();
-        } else if (node.problem == NodeProblem::None) {
-            node.problem = NodeProblem::BadCharacter;
+    if (rules.readsSpeaker) {
+        if (const rapidjson::Value* id = member(*value, "id")) {
+            // Numbers beyond int or out of the six characters would index past the
+            // colour table; keep 0 and mark the node instead.
+            if (id->IsInt() && story::isCharacterId(id->GetInt())) {
+                node.characterId = id->GetInt();
+            } else if (node.problem == NodeProblem::None) {
+                node.problem = NodeProblem::BadCharacter;
+            }
         }
+        node.name = stringMember(*value, "name");
     }
-    node.name = stringMember(*value, "name");
-    if (node.kind == NodeKind::Image) {
-        return node;
-    }
-    bool hasLine = false;
-    node.lineValue = parseLineValue(stringMember(*value, "lineValue", &hasLine));
-    if (!hasLine && node.problem == NodeProblem::None) {
-        node.problem = NodeProblem::MissingLineValue;
+    if (rules.readsLineValue) {
+        bool hasLine = false;
+        node.lineValue = parseLineValue(stringMember(*value, "lineValue", &hasLine));
+        if (!hasLine && node.problem == NodeProblem::None) {
+            node.problem = NodeProblem::MissingLineValue;
+        }
     }
     return node;
 }

@@ -1,33 +1,19 @@
-// Node kind lookup.
+// Node kind lookup through the kind table; the type word is compared byte for byte.
 #include "src/story/NodeKind.h"
 
 namespace story {
 
 NodeKind nodeKindOf(std::string_view type) {
-    if (type == "choice") {
-        return NodeKind::Choice;
+    for (const KindRules& rules : KIND_TABLE) {
+        if (rules.typeWord == type) {
+            return rules.kind;
+        }
     }
-    if (type == "announcement") {
-        return NodeKind::Announcement;
-    }
-    if (type == "image") {
-        return NodeKind::Image;
-    }
-    return NodeKind::Text;
+    return KIND_TABLE[0].kind;
 }
 
 std::string_view typeWordOf(NodeKind kind) {
-    switch (kind) {
-    case NodeKind::Choice:
-        return "choice";
-    case NodeKind::Announcement:
-        return "announcement";
-    case NodeKind::Image:
-        return "image";
-    case NodeKind::Text:
-        break;
-    }
-    return "text";
+    return rulesOf(kind).typeWord;
 }
 
 } // namespace story

@@ -116,8 +116,9 @@ void ScriptChecker::checkNode(const std::string& where, const rapidjson::Value& 
         findings.push_back({where, index, "\"type\" must be a string"});
         return;
     }
-    const story::NodeKind kind = story::nodeKindOf(jsonText(*type));
-    if (kind == story::NodeKind::Choice) {
+    // The kind's row says which keys the node has and so which checks apply.
+    const story::KindRules& rules = story::rulesOf(story::nodeKindOf(jsonText(*type)));
+    if (rules.readsAnswers) {
         ++facts.choices;
         facts.choiceNode = index;
         if (index != last) {
@@ -126,16 +127,17 @@ void ScriptChecker::checkNode(const std::string& where, const rapidjson::Value& 
                                 "nodes after it are never shown"});
         }
         checkChoice(where, node, index, facts, findings);
-        return;
     }
-    checkMessage(where, node, index, facts, findings);
-    if (!story::readsSpeaker(kind)) {
-        return;
+    if (rules.message != story::MessageUse::None) {
+        checkMessage(where, node, rules.message, index, facts, findings);
     }
-    checkSpeaker(where, node, index, findings);
-    if (kind == story::NodeKind::Image) {
+    if (rules.readsSpeaker) {
+        checkSpeaker(where, node, index, findings);
+    }
+    if (rules.message == story::MessageUse::StoryFile) {
         checkPicture(where, node, index, findings);
-    } else {
+    }
+    if (rules.readsLineValue) {
         checkLineValue(where, node, index, findings);
     }
 }
@@ -179,8 +181,9 @@ void ScriptChecker::checkChoice(const std::string& where, const rapidjson::Value
     facts.brokenChoice = facts.branches.size() - before < 2;
 }
 
-void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Value& node, int index,
-                                 FileFacts& facts, Findings& findings) {
+void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Value& node,
+                                 story::MessageUse use, int index, FileFacts& facts,
+                                 Findings& findings) {
     const rapidjson::Value* message = member(node, "message");
     if (!message) {
         return;
@@ -189,8 +192,7 @@ void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Valu
         findings.push_back({where, index, "\"message\" must be a string"});
         return;
     }
-    const rapidjson::Value* type = member(node, "type");
-    if (story::nodeKindOf(jsonText(*type)) == story::NodeKind::Image) {
+    if (use != story::MessageUse::Text) {
         return; // a file name, not text
     }
     const std::string text = jsonText(*message);

@@ -3,6 +3,7 @@
 // with no ending); and sums up the story for its author.
 #pragma once
 
+#include "src/story/NodeKind.h"
 #include "tools/storycheck/ContentFolders.h"
 #include "tools/storycheck/Finding.h"
 #include "tools/storycheck/StorySummary.h"
@@ -41,8 +42,8 @@ private:
                    FileFacts& facts, Findings& findings);
     void checkChoice(const std::string& where, const rapidjson::Value& node, int index,
                      FileFacts& facts, Findings& findings);
-    void checkMessage(const std::string& where, const rapidjson::Value& node, int index,
-                      FileFacts& facts, Findings& findings);
+    void checkMessage(const std::string& where, const rapidjson::Value& node, story::MessageUse use,
+                      int index, FileFacts& facts, Findings& findings);
     void checkSpeaker(const std::string& where, const rapidjson::Value& node, int index,
                       Findings& findings);
     void checkLineValue(const std::string& where, const rapidjson::Value& node, int index,

@@ -1,0 +1,25 @@
+// Image nodes: a round picture from the story folder on the speaker's side.
+#include "src/core/VelGame.h"
+#include "src/reader/ChatScene.h"
+#include "src/reader/MessageKinds.h"
+
+namespace {
+
+void addPicture(ChatScene& scene, const ScriptNode& node, int, bool restoring) {
+    if (!restoring) {
+        MessageKindRow::game(scene).playSound(
+            node.isMainCharacter() ? "sounds/VL_MainMessage.mp3" : "sounds/VL_OtherMessage.mp3");
+        scene.delayTap(ChatScene::MESSAGE_WAIT);
+    }
+    if (engine::Ref<engine::Node> widget = MessageKindRow::picture(scene, node)) {
+        scene.addWidgetToInnerContainer(widget, !restoring);
+    }
+}
+
+double pictureInterval(std::string_view, std::size_t) {
+    return 2.0;
+}
+
+} // namespace
+
+const MessageKindRow IMAGE_MESSAGE = {NodeKind::Image, addPicture, pictureInterval, nullptr};
