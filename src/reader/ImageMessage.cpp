@@ -1,16 +1,11 @@
 // Image nodes: a round picture from the story folder on the speaker's side.
-#include "src/core/VelGame.h"
 #include "src/reader/ChatScene.h"
 #include "src/reader/MessageKinds.h"
 
 namespace {
 
 void addPicture(ChatScene& scene, const ScriptNode& node, int, bool restoring) {
-    if (!restoring) {
-        MessageKindRow::game(scene).playSound(
-            node.isMainCharacter() ? "sounds/VL_MainMessage.mp3" : "sounds/VL_OtherMessage.mp3");
-        scene.delayTap(ChatScene::MESSAGE_WAIT);
-    }
+    MessageKindRow::speakerArrives(scene, node, restoring);
     if (engine::Ref<engine::Node> widget = MessageKindRow::picture(scene, node)) {
         scene.addWidgetToInnerContainer(widget, !restoring);
     }

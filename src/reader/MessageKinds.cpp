@@ -2,6 +2,7 @@
 #include "src/reader/MessageKinds.h"
 
 #include "engine/base/Color.h"
+#include "src/core/VelGame.h"
 #include "src/reader/ChatScene.h"
 
 namespace {
@@ -40,4 +41,13 @@ engine::Ref<engine::Node> MessageKindRow::bubble(ChatScene& scene, const ScriptN
 
 engine::Ref<engine::Node> MessageKindRow::picture(ChatScene& scene, const ScriptNode& node) {
     return scene.buildPicture(node);
+}
+
+void MessageKindRow::speakerArrives(ChatScene& scene, const ScriptNode& node, bool restoring) {
+    if (restoring) {
+        return;
+    }
+    scene.game->playSound(node.isMainCharacter() ? "sounds/VL_MainMessage.mp3"
+                                                 : "sounds/VL_OtherMessage.mp3");
+    scene.delayTap(ChatScene::MESSAGE_WAIT);
 }

@@ -33,6 +33,9 @@ struct MessageKindRow {
 
     // The scene's own parts the rows build with (ChatScene befriends this struct).
     static VelGame& game(ChatScene& scene);
+    // A speaker's message arrives: its side's sound and the message wait (none
+    // while restoring).
+    static void speakerArrives(ChatScene& scene, const ScriptNode& node, bool restoring);
     static engine::Ref<engine::Node> bubble(ChatScene& scene, const ScriptNode& node, int index);
     static engine::Ref<engine::Node> picture(ChatScene& scene, const ScriptNode& node);
 };

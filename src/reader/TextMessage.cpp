@@ -1,17 +1,12 @@
 // Text nodes (and nodes of any "type" word the format does not name): a bubble
 // on the speaker's side, paced in automatic play by the length of the message.
-#include "src/core/VelGame.h"
 #include "src/reader/ChatScene.h"
 #include "src/reader/MessageKinds.h"
 
 namespace {
 
 void addBubble(ChatScene& scene, const ScriptNode& node, int index, bool restoring) {
-    if (!restoring) {
-        MessageKindRow::game(scene).playSound(
-            node.isMainCharacter() ? "sounds/VL_MainMessage.mp3" : "sounds/VL_OtherMessage.mp3");
-        scene.delayTap(ChatScene::MESSAGE_WAIT);
-    }
+    MessageKindRow::speakerArrives(scene, node, restoring);
     if (engine::Ref<engine::Node> widget = MessageKindRow::bubble(scene, node, index)) {
         scene.addWidgetToInnerContainer(widget, !restoring);
     }
