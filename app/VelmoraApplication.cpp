@@ -5,11 +5,13 @@
 #include "app/HostCallbacks.h"
 #include "src/catalogue/CatalogueWiring.h"
 #include "src/dialogs/DialogWiring.h"
+#include "src/reader/ReaderHooks.h"
 #include "src/screens/SplashScene.h"
 
 VelmoraApplication::VelmoraApplication(std::string storyId) : storyId_(std::move(storyId)) {
     installCatalogueScreens();
     installDialogScreens();
+    Navigator::install(std::make_unique<HookNavigator>());
     firstSceneFactory = [] { return SplashScene::createScene(); };
 }
 

@@ -8,10 +8,10 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/NineSlice.h"
 #include "engine/scene/Sprite.h"
+#include "src/core/Navigator.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"
 #include "src/reader/ChatScene.h"
-#include "src/reader/ReaderHooks.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ void StoryCatalogScene::onClick(engine::Node* node) {
         break;
     case TAG_MENU:
         // The side menu plays its own sound.
-        ReaderHooks::instance().openSideMenu(*overlay);
+        Navigator::current().openSideMenu(*overlay);
         break;
     default:
         break;
@@ -139,7 +139,9 @@ void StoryCatalogScene::onClick(engine::Node* node) {
 }
 
 void StoryCatalogScene::onNewCustomEvent(std::string name) {
-    ReaderHooks::instance().openMenuDialog(name, *overlay);
+    if (std::optional<DialogKind> kind = dialogForEvent(name)) {
+        Navigator::current().openDialog(*kind, *overlay);
+    }
 }
 
 void StoryCatalogScene::onBackButtonPressed() {

@@ -8,11 +8,11 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "src/core/AnalyticsParams.h"
+#include "src/core/Navigator.h"
 #include "src/core/StoryId.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"
 #include "src/reader/MessageKinds.h"
-#include "src/reader/ReaderHooks.h"
 #include "src/widgets/EmojiLabel.h"
 
 namespace {
@@ -246,7 +246,7 @@ void ChatScene::onClick(engine::Node* node) {
         onBackButtonPressed();
         break;
     case TAG_MENU:
-        ReaderHooks::instance().openSideMenu(*overlay);
+        Navigator::current().openSideMenu(*overlay);
         break;
     default:
         break;
@@ -259,11 +259,9 @@ void ChatScene::onBackButtonPressed() {
     PCTrackEventDDNA("storyAbandoned", params);
     PCEngagementWithDecisionPoint("StoryAbandoned", params);
     if (store->getBool("first_story_completed", false)) {
-        // Until the catalogue registers itself the reader stays open.
-        if (ReaderHooks::instance().catalogue) {
-            if (auto catalogue = ReaderHooks::instance().catalogue()) {
-                engine::Director::instance().replaceScene(catalogue, SCENE_FADE);
-            }
+        // Without a catalogue to go to the reader stays open.
+        if (auto catalogue = Navigator::current().catalogueScene()) {
+            engine::Director::instance().replaceScene(catalogue, SCENE_FADE);
         }
     } else {
         engine::Director::instance().end();
@@ -271,5 +269,7 @@ void ChatScene::onBackButtonPressed() {
 }
 
 void ChatScene::onNewCustomEvent(std::string name) {
-    ReaderHooks::instance().openMenuDialog(name, *overlay);
+    if (std::optional<DialogKind> kind = dialogForEvent(name)) {
+        Navigator::current().openDialog(*kind, *overlay);
+    }
 }

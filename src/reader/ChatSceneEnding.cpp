@@ -5,9 +5,9 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "src/core/AnalyticsParams.h"
+#include "src/core/Navigator.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"
-#include "src/reader/ReaderHooks.h"
 
 void ChatScene::performEndingGame() {
     if (endingStarted()) {
@@ -44,13 +44,10 @@ void ChatScene::handOver() {
     store->setInt(storyId + "_share_status", shareStatus);
     store->setInt(storyId + "_share_node_index", shareNodeIndex);
     game->scheduleUserDefaultFlush();
-    // Until the end screen registers itself the finished reader stays showing, and
-    // keeps its guard so further taps add no second "THE END".
-    const ReaderHooks& hooks = ReaderHooks::instance();
-    if (hooks.endScene) {
-        if (auto endScene = hooks.endScene(storyId)) {
-            engine::Director::instance().replaceScene(endScene, SCENE_FADE);
-            playback.apply(PlaybackEvent::HandedOver);
-        }
+    // Without an end screen the finished reader stays showing, and keeps its
+    // guard so further taps add no second "THE END".
+    if (auto endScene = Navigator::current().endScene(storyId)) {
+        engine::Director::instance().replaceScene(endScene, SCENE_FADE);
+        playback.apply(PlaybackEvent::HandedOver);
     }
 }

@@ -1,4 +1,4 @@
-// The hand-over registry; empty until the other screens register themselves.
+// The factory table and the navigator built on it.
 #include "src/reader/ReaderHooks.h"
 
 ReaderHooks& ReaderHooks::instance() {
@@ -6,19 +6,35 @@ ReaderHooks& ReaderHooks::instance() {
     return hooks;
 }
 
-void ReaderHooks::openSideMenu(engine::Node& overlay) const {
-    // What is open on the overlay is its children, oldest first: a dialog or the
-    // menu is added when it opens and removed once it has closed, the tag picker
-    // likewise. Its opacity only follows them, a frame or a fade behind.
-    if (overlay.childCount() == 0 && sideMenu) {
-        sideMenu(&overlay);
-    }
+engine::Ref<engine::Scene> HookNavigator::catalogueScene() {
+    const ReaderHooks& hooks = ReaderHooks::instance();
+    return hooks.catalogue ? hooks.catalogue() : nullptr;
 }
 
-void ReaderHooks::openMenuDialog(const std::string& event, engine::Node& overlay) const {
-    if (event == "EVENT_HELP_DIALOG" && helpDialog) {
-        helpDialog(&overlay);
-    } else if (event == "EVENT_DATA_SETTINGS_DIALOG" && dataSettingsDialog) {
-        dataSettingsDialog(&overlay);
+engine::Ref<engine::Scene> HookNavigator::endScene(const std::string& storyId) {
+    const ReaderHooks& hooks = ReaderHooks::instance();
+    return hooks.endScene ? hooks.endScene(storyId) : nullptr;
+}
+
+engine::Ref<engine::Node> HookNavigator::buildDialog(DialogKind kind, engine::Node& overlay) {
+    const ReaderHooks& hooks = ReaderHooks::instance();
+    const ReaderHooks::OverlayOpener* opener = nullptr;
+    switch (kind) {
+    case DialogKind::SideMenu:
+        opener = &hooks.sideMenu;
+        break;
+    case DialogKind::Help:
+        opener = &hooks.helpDialog;
+        break;
+    case DialogKind::DataSettings:
+        opener = &hooks.dataSettingsDialog;
+        break;
     }
+    if (!opener || !*opener) {
+        return nullptr;
+    }
+    // Every dialog attaches itself as the overlay's newest child (taking the
+    // place of an older one), so that child is what the stack follows.
+    (*opener)(&overlay);
+    return overlay.childCount() > 0 ? overlay.children().back() : nullptr;
 }

@@ -1,11 +1,13 @@
-// Where the reader hands over to screens that live outside it (catalogue, end
-// screen, side menu, help and data-settings dialogs). Those scenes register
-// their factories here; until one is registered the reader stays where it is.
+// The factories of the screens outside the reader (catalogue, end screen, side
+// menu, help and data-settings dialogs), filled by those screens' wiring. Scenes
+// never read them: they go through the Navigator, and HookNavigator is the one
+// built on these factories, reporting NoScreen for any left empty.
 #pragma once
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "src/core/Navigator.h"
 
 #include <functional>
 #include <string>
@@ -22,12 +24,14 @@ struct ReaderHooks {
     OverlayOpener helpDialog;
     OverlayOpener dataSettingsDialog;
 
-    // The side menu on `overlay`, only while nothing modal (a dialog, the menu
-    // itself, a picker) is open on it.
-    void openSideMenu(engine::Node& overlay) const;
-    // The dialog the side menu's custom event names ("EVENT_HELP_DIALOG",
-    // "EVENT_DATA_SETTINGS_DIALOG"); other events are not the menu's.
-    void openMenuDialog(const std::string& event, engine::Node& overlay) const;
-
     static ReaderHooks& instance();
+};
+
+class HookNavigator : public Navigator {
+public:
+    engine::Ref<engine::Scene> catalogueScene() override;
+    engine::Ref<engine::Scene> endScene(const std::string& storyId) override;
+
+protected:
+    engine::Ref<engine::Node> buildDialog(DialogKind kind, engine::Node& overlay) override;
 };

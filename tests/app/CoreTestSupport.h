@@ -9,12 +9,14 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "src/core/VelGame.h"
+#include "src/reader/ReaderHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,9 +36,12 @@ protected:
         engine::FileSystem::instance().setWritablePath(dataDir.string());
         engine::EffectsLog::instance().reset();
         engine::EffectsLog::instance().captureForTesting(true);
+        // As the app does at start; each test fills the factories it needs.
+        Navigator::install(std::make_unique<HookNavigator>());
     }
 
     void TearDown() override {
+        Navigator::install(nullptr);
         VelGame::destroyInstance();
         engine::Director::reset();
         engine::Settings::instance().reset();

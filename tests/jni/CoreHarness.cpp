@@ -15,6 +15,7 @@
 #include "src/host/PlatformBridge.h"
 #include "src/host/jni/JavaStrings.h"
 #include "src/reader/ChatScene.h"
+#include "src/reader/ReaderHooks.h"
 #include "src/screens/SplashScene.h"
 #include "tests/jni/LocalRefCounter.h"
 
@@ -111,6 +112,7 @@ JNIEXPORT jboolean JNICALL Java_com_quillborn_velmora_CoreHarness_start(JNIEnv* 
     core->app = std::make_unique<Application>();
     installCatalogueScreens();
     installDialogScreens();
+    Navigator::install(std::make_unique<HookNavigator>());
     core->app->firstSceneFactory = [] { return SplashScene::createScene(); };
     return core->frontend->launch(*core->app) ? JNI_TRUE : JNI_FALSE;
 }

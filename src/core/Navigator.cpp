@@ -1,0 +1,97 @@
+// The dialog stack and the navigator used until the app installs its own: that
+// one fails an assertion in debug builds and reports NotInstalled otherwise, so
+// a missing installation is never a silent no-op.
+#include "src/core/Navigator.h"
+
+#include <cassert>
+
+namespace {
+
+class UnsetNavigator : public Navigator {
+public:
+    engine::Ref<engine::Scene> catalogueScene() override { return missing(); }
+    engine::Ref<engine::Scene> endScene(const std::string&) override { return missing(); }
+
+protected:
+    engine::Ref<engine::Node> buildDialog(DialogKind, engine::Node&) override {
+        missing();
+        return nullptr;
+    }
+    NavStatus missingStatus() const override { return NavStatus::NotInstalled; }
+
+private:
+    static engine::Ref<engine::Scene> missing() {
+        assert(!"no navigator installed: the app installs one at start");
+        return nullptr;
+    }
+};
+
+std::unique_ptr<Navigator>& installed() {
+    static std::unique_ptr<Navigator> navigator = std::make_unique<UnsetNavigator>();
+    return navigator;
+}
+
+} // namespace
+
+std::optional<DialogKind> dialogForEvent(const std::string& event) {
+    if (event == "EVENT_HELP_DIALOG") {
+        return DialogKind::Help;
+    }
+    if (event == "EVENT_DATA_SETTINGS_DIALOG") {
+        return DialogKind::DataSettings;
+    }
+    return std::nullopt;
+}
+
+Navigator& Navigator::current() {
+    return *installed();
+}
+
+void Navigator::install(std::unique_ptr<Navigator> navigator) {
+    installed() = navigator ? std::move(navigator) : std::make_unique<UnsetNavigator>();
+}
+
+NavStatus Navigator::openDialog(DialogKind kind, engine::Node& overlay) {
+    engine::Ref<engine::Node> dialog = buildDialog(kind, overlay);
+    if (!dialog) {
+        return missingStatus();
+    }
+    prune();
+    open_.push_back({kind, dialog, &overlay});
+    return NavStatus::Opened;
+}
+
+NavStatus Navigator::openSideMenu(engine::Node& overlay) {
+    if (isDialogOpen(overlay)) {
+        return NavStatus::Busy;
+    }
+    return openDialog(DialogKind::SideMenu, overlay);
+}
+
+bool Navigator::isDialogOpen(const engine::Node& overlay) {
+    prune();
+    for (const OpenDialog& entry : open_) {
+        if (entry.overlay == &overlay) {
+            return true;
+        }
+    }
+    return overlay.childCount() > 0;
+}
+
+std::optional<DialogKind> Navigator::topDialog() {
+    prune();
+    if (open_.empty()) {
+        return std::nullopt;
+    }
+    return open_.back().kind;
+}
+
+void Navigator::prune() {
+    // A dialog leaves its overlay once its close animation ends, and a newer
+    // dialog takes an older one's place; either way it is no longer open. The
+    // overlay pointer is only compared, never followed.
+    std::erase_if(open_, [](const OpenDialog& entry) {
+        engine::Node* dialog = entry.dialog.unsafeGet();
+        return !dialog || dialog->parent() != entry.overlay;
+    });
+}

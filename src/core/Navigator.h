@@ -1,0 +1,63 @@
+// The one way scenes leave for another screen or open a dialog. The app installs
+// a navigator at start (tests install their own); the stack of open dialogs it
+// keeps answers whether something modal is open on an overlay.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/WeakRef.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class DialogKind { SideMenu, Help, DataSettings };
+
+// What came of a request: the callers stay where they are on anything but Opened.
+enum class NavStatus { Opened, NotInstalled, NoScreen, Busy };
+
+// The dialog a side-menu custom event names ("EVENT_HELP_DIALOG",
+// "EVENT_DATA_SETTINGS_DIALOG"); none for any other event.
+std::optional<DialogKind> dialogForEvent(const std::string& event);
+
+class Navigator {
+public:
+    virtual ~Navigator() = default;
+
+    // Null when the screen cannot be built (or no navigator is installed).
+    virtual engine::Ref<engine::Scene> catalogueScene() = 0;
+    virtual engine::Ref<engine::Scene> endScene(const std::string& storyId) = 0;
+
+    // Builds `kind` on `overlay`, shows it and pushes it on the stack.
+    NavStatus openDialog(DialogKind kind, engine::Node& overlay);
+    // The side menu, only while nothing is open on `overlay`.
+    NavStatus openSideMenu(engine::Node& overlay);
+    // A dialog of the stack still on `overlay`, or anything else placed there
+    // (the tag picker's buttons live straight on the overlay).
+    bool isDialogOpen(const engine::Node& overlay);
+    // The newest dialog still open on any overlay.
+    std::optional<DialogKind> topDialog();
+
+    static Navigator& current();
+    // Replaces the installed navigator; null puts back the unset one.
+    static void install(std::unique_ptr<Navigator> navigator);
+
+protected:
+    // Builds and shows the dialog; returns it, or null when none could open.
+    virtual engine::Ref<engine::Node> buildDialog(DialogKind kind, engine::Node& overlay) = 0;
+    // NotInstalled only from the unset navigator.
+    virtual NavStatus missingStatus() const { return NavStatus::NoScreen; }
+
+private:
+    struct OpenDialog {
+        DialogKind kind;
+        engine::WeakRef<engine::Node> dialog;
+        const engine::Node* overlay;
+    };
+    // Drops the dialogs that have closed (removed from their overlay or gone).
+    void prune();
+
+    std::vector<OpenDialog> open_;
+};

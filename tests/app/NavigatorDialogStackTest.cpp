@@ -1,0 +1,68 @@
+// The navigator's stack of open dialogs on real dialogs: what is open follows
+// their opening, replacement and close animation; a missing dialog or a missing
+// navigator is reported, never a silent no-op.
+#include "DialogTestSupport.h"
+
+#include "src/core/Navigator.h"
+#include "src/dialogs/DialogWiring.h"
+#include "src/dialogs/VelDialog.h"
+
+class NavigatorDialogStackTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        installDialogScreens();
+        overlay = runHost()->dimmer();
+    }
+    VelDialog* newest() const { return dynamic_cast<VelDialog*>(overlay->children().back().get()); }
+
+    engine::LayerColor* overlay = nullptr;
+};
+
+TEST_F(NavigatorDialogStackTest, TheStackFollowsOpeningReplacementAndClosing) {
+    Navigator& navigator = Navigator::current();
+    EXPECT_FALSE(navigator.isDialogOpen(*overlay));
+    EXPECT_EQ(navigator.openDialog(DialogKind::Help, *overlay), NavStatus::Opened);
+    EXPECT_EQ(navigator.topDialog(), DialogKind::Help);
+    // Open from its first frame, before the overlay has darkened.
+    EXPECT_EQ(overlay->opacity(), 0);
+    EXPECT_TRUE(navigator.isDialogOpen(*overlay));
+    EXPECT_EQ(navigator.openSideMenu(*overlay), NavStatus::Busy);
+
+    // A newer dialog takes the older one's place on the stack as on the overlay.
+    EXPECT_EQ(navigator.openDialog(DialogKind::DataSettings, *overlay), NavStatus::Opened);
+    EXPECT_EQ(navigator.topDialog(), DialogKind::DataSettings);
+    ASSERT_EQ(overlay->childCount(), 1u);
+
+    // Still open while it shrinks away; closed once it has left the overlay.
+    ASSERT_TRUE(newest() && newest()->hide());
+    EXPECT_TRUE(navigator.isDialogOpen(*overlay));
+    advance(0.5);
+    EXPECT_FALSE(navigator.isDialogOpen(*overlay));
+    EXPECT_EQ(navigator.topDialog(), std::nullopt);
+    EXPECT_EQ(navigator.openSideMenu(*overlay), NavStatus::Opened);
+    EXPECT_EQ(navigator.topDialog(), DialogKind::SideMenu);
+}
+
+TEST_F(NavigatorDialogStackTest, MissingDialogsAndAMissingNavigatorAreReported) {
+    ReaderHooks::instance().helpDialog = nullptr;
+    EXPECT_EQ(Navigator::current().openDialog(DialogKind::Help, *overlay), NavStatus::NoScreen);
+    EXPECT_EQ(Navigator::current().topDialog(), std::nullopt);
+
+    Navigator::install(nullptr);
+    // Debug builds stop at the first use; others get the error value.
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(Navigator::current().openDialog(DialogKind::Help, *overlay),
+                                 NavStatus::NotInstalled),
+                       "no navigator installed");
+    EXPECT_DEBUG_DEATH(EXPECT_FALSE(Navigator::current().catalogueScene()),
+                       "no navigator installed");
+    EXPECT_EQ(overlay->childCount(), 0u);
+}
+
+TEST(NavigatorEvents, OnlyTheSideMenusEventsNameADialog) {
+    EXPECT_EQ(dialogForEvent("EVENT_HELP_DIALOG"), DialogKind::Help);
+    EXPECT_EQ(dialogForEvent("EVENT_DATA_SETTINGS_DIALOG"), DialogKind::DataSettings);
+    for (const char* other : {"", "EVENT_OTHER", "event_help_dialog", "EVENT_HELP_DIALOG "}) {
+        EXPECT_EQ(dialogForEvent(other), std::nullopt) << other;
+    }
+}
