@@ -85,8 +85,7 @@ bool ChatScene::init() {
     if (!VelLayer::init()) {
         return false;
     }
-    shareStatus = static_cast<ShareStatus>(store->getInt(storyId + "_share_status", 1));
-    shareNodeIndex = store->getInt(storyId + "_share_node_index", 0);
+    sharePrompt.load();
     PCEngagementWithDecisionPoint("StoryOpen", storyNameParams(storyId));
     buildLayout();
     restoreChats();

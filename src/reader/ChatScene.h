@@ -1,6 +1,7 @@
 // The reader: one story read as a chat, tap by tap. One class split into one
 // source unit per concern: scene and controls (ChatScene.cpp), playback,
-// progress, ending, message views, reactions and the share prompt.
+// progress, ending and message views; reactions and the share prompt are
+// controllers the scene owns.
 #pragma once
 
 #include "engine/base/Color.h"
@@ -17,6 +18,8 @@
 #include "src/core/VelLayer.h"
 #include "src/reader/ChatColumn.h"
 #include "src/reader/Playback.h"
+#include "src/reader/ReactionController.h"
+#include "src/reader/SharePromptController.h"
 #include "src/reader/StoryScript.h"
 
 #include <array>
@@ -33,10 +36,10 @@ public:
     // A press on a bubble: may it still become a long press (Pressing), or was it
     // used by a tap or a hold (Used)? Kept as the stored integers.
     enum BubbleTouch : int32_t { BUBBLE_IDLE = 0, BUBBLE_PRESSING = 1, BUBBLE_USED = -1 };
-    // The share prompt of a reading: not yet offered, or offered (its tab shows
-    // beside the message at shareNodeIndex). Stored as these integers under
-    // ID + "_share_status".
-    enum ShareStatus : int32_t { SHARE_NOT_OFFERED = 1, SHARE_OFFERED = 2 };
+    // The share prompt's status, kept by its controller.
+    using ShareStatus = SharePromptController::ShareStatus;
+    static constexpr ShareStatus SHARE_NOT_OFFERED = SharePromptController::SHARE_NOT_OFFERED;
+    static constexpr ShareStatus SHARE_OFFERED = SharePromptController::SHARE_OFFERED;
 
     static const std::array<engine::Color3B, CHARACTER_COUNT> BUBBLE_COLORS;
 
@@ -107,32 +110,44 @@ public:
     void moveUpWidgets(float distance, bool animate);
     void imageViewTouchEvent(engine::Widget* sender, engine::TouchPhase type);
 
-    // ---- Reactions and share prompt (their own units)
-    void downloadEmojiLikes();
-    void showEmojis(engine::Node* bubble);
-    void hideEmojis();
-    void showEmojiLikes();
-    void showShareTab();
-    void saveEmojiLikes(int lineValue, int emoji);
-    void incrementEmojiLikes(int lineValue, int emoji);
-    void decrementEmojiLikes(int lineValue, int emoji);
+    // ---- Reactions and share prompt (ReactionController, SharePromptController)
+    // The scene's own names for them, handed on to the controllers it owns.
+    void downloadEmojiLikes() { reactions.downloadEmojiLikes(); }
+    void showEmojis(engine::Node* bubble) { reactions.showEmojis(bubble); }
+    void hideEmojis() { reactions.hideEmojis(); }
+    void showEmojiLikes() { reactions.showEmojiLikes(); }
+    void showShareTab() { sharePrompt.showShareTab(); }
+    void saveEmojiLikes(int lineValue, int emoji) { reactions.saveEmojiLikes(lineValue, emoji); }
+    void incrementEmojiLikes(int lineValue, int emoji) {
+        reactions.incrementEmojiLikes(lineValue, emoji);
+    }
+    void decrementEmojiLikes(int lineValue, int emoji) {
+        reactions.decrementEmojiLikes(lineValue, emoji);
+    }
     // The client argument is the one that answered; the handlers need only the answer.
     void onIncrementRequestCompleted(engine::HttpClient* client,
-                                     const engine::HttpResponse& response);
+                                     const engine::HttpResponse& response) {
+        reactions.onIncrementRequestCompleted(client, response);
+    }
     void onDownloadEmojiRequestCompleted(engine::HttpClient* client,
-                                         const engine::HttpResponse& response);
-    static constexpr const char* DOWNLOAD_EMOJI_LIKES_KEY = "downloadEmojiLikes";
-    static constexpr double DOWNLOAD_AFTER_VOTE = 1.0;
+                                         const engine::HttpResponse& response) {
+        reactions.onDownloadEmojiRequestCompleted(client, response);
+    }
+    static constexpr const char* DOWNLOAD_EMOJI_LIKES_KEY =
+        ReactionController::DOWNLOAD_EMOJI_LIKES_KEY;
+    static constexpr double DOWNLOAD_AFTER_VOTE = ReactionController::DOWNLOAD_AFTER_VOTE;
     // "save/ID_emojis.plist" and "save/ID_downloaded_likes.json" under the writable path.
-    std::string reactionFilePath() const;
-    std::string countsFilePath() const;
-    engine::Node* getEmojiPicker() const { return emojiPicker.get(); }
-    const std::vector<engine::Ref<engine::Sprite>>& getEmojiMarks() const { return emojiMarks; }
-    engine::Node* getShareTab() const { return shareTab.get(); }
-    bool isShareTabOpen() const { return shareTabOpen; }
-    bool isShareTabOnLeft() const { return shareTabOnLeft; }
-    int getShareStatus() const { return static_cast<int>(shareStatus); }
-    int getShareNodeIndex() const { return shareNodeIndex; }
+    std::string reactionFilePath() const { return reactions.reactionFilePath(); }
+    std::string countsFilePath() const { return reactions.countsFilePath(); }
+    engine::Node* getEmojiPicker() const { return reactions.getEmojiPicker(); }
+    const std::vector<engine::Ref<engine::Sprite>>& getEmojiMarks() const {
+        return reactions.getEmojiMarks();
+    }
+    engine::Node* getShareTab() const { return sharePrompt.getShareTab(); }
+    bool isShareTabOpen() const { return sharePrompt.isShareTabOpen(); }
+    bool isShareTabOnLeft() const { return sharePrompt.isShareTabOnLeft(); }
+    int getShareStatus() const { return sharePrompt.getShareStatus(); }
+    int getShareNodeIndex() const { return sharePrompt.getShareNodeIndex(); }
 
     // ---- Read access for tests, benchmarks and the headless dump
     const std::string& getStoryId() const { return storyId; }
@@ -165,8 +180,11 @@ public:
     static double autoChatInterval(std::string_view type, std::size_t messageBytes);
 
 private:
-    // The message-kind rows build their views with the scene's builders.
+    // The message-kind rows build their views with the scene's builders; the
+    // controllers place their nodes in the scene's chat.
     friend struct MessageKindRow;
+    friend class ReactionController;
+    friend class SharePromptController;
 
     void buildLayout();
     void toggleTextSize();
@@ -189,7 +207,6 @@ private:
     void savedFileChecked(bool exists);
     bool rebuildFromSave(const engine::Value& saved);
     void startAfresh();
-    void removeShareTab();
     void setAside(const std::string& path);
     // Empties the scroll content and starts a new, empty column.
     void clearColumn();
@@ -201,16 +218,13 @@ private:
     engine::Value::Array readingPath;
     engine::Ref<engine::LayerColor> background;
     std::vector<engine::Ref<engine::Node>> chatWidgets;
-    std::vector<engine::Ref<engine::Sprite>> emojiMarks;
     StoryScript script;
     engine::Ref<engine::Sprite> choicePanel;
     engine::Ref<engine::Sprite> tutorialHint;
-    engine::Ref<engine::Node> emojiPicker;
     engine::Ref<engine::ScrollView> chatScrollView;
     engine::Ref<engine::ImageView> autoPlayButton;
     engine::Ref<engine::ImageView> textSizeButton;
     engine::Ref<engine::ImageView> dayNightButton;
-    engine::Ref<engine::Node> shareTab;
     engine::WeakRef<engine::Node> pressedBubble;
     std::string storyId;
     std::string scriptFile = "story.json";
@@ -223,16 +237,12 @@ private:
     float bottomBarHeight = 105;
     int nodeIndex = -1;
     int touchMoves = 0;
-    ShareStatus shareStatus = SHARE_NOT_OFFERED;
-    int shareNodeIndex = 0;
     BubbleTouch bubbleTouchState = BUBBLE_IDLE;
     bool nightMode = false;
     bool largeText = false;
     bool tutorialShown = false;
     bool tutorialVisible = false;
     bool endsWithChoice = false;
-    bool shareTabOpen = false;
-    bool shareTabOnLeft = false;
 
     // Waits, automatic play, the prompt, the ending guard (set from the ending
     // until the hand-over) and the rebuild from the save file.
@@ -251,14 +261,9 @@ private:
     // Bumped by every restore, so a file check answered for an older one is dropped.
     int restoreGeneration = 0;
 
-    // Reactions (ChatSceneReactions.cpp) and the share tab (ChatSceneShare.cpp).
-    void emojiChosen(int lineValue, int emoji);
-    void attachShareTab();
-    void shareTabClicked();
     // Where a column view stands in the scroll content once the column's moves end.
     float settledContentY(const engine::Node& widget) const;
-    // The reaction dictionary last handed to the file worker, while writes of it
-    // are queued: a second choice starts from it, not from the older file.
-    engine::Value pendingReactions;
-    int reactionWritesPending = 0;
+    // Declared last: they reach the scene's members, so they go first.
+    ReactionController reactions{*this};
+    SharePromptController sharePrompt{*this};
 };

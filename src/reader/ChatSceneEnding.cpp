@@ -39,10 +39,7 @@ void ChatScene::performEndingGame() {
 }
 
 void ChatScene::handOver() {
-    shareStatus = SHARE_NOT_OFFERED;
-    shareNodeIndex = 0;
-    store->setInt(storyId + "_share_status", shareStatus);
-    store->setInt(storyId + "_share_node_index", shareNodeIndex);
+    sharePrompt.forget();
     game->scheduleUserDefaultFlush();
     // Without an end screen the finished reader stays showing, and keeps its
     // guard so further taps add no second "THE END".

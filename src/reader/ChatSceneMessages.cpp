@@ -160,9 +160,7 @@ void ChatScene::addWidgetToInnerContainer(engine::Ref<engine::Node> widget, bool
     } else {
         widget->setPositionY(base - columnShift);
     }
-    if (shareTab) {
-        shareTab->runAction(engine::moveBy(SHIFT_TIME, {0, step}));
-    }
+    sharePrompt.moveWithColumn(step, SHIFT_TIME);
     chatWidgets.push_back(widget);
     if (!animate) {
         chatScrollView->setInnerContainerSize({800, base + columnHeight + 200});
@@ -226,7 +224,7 @@ void ChatScene::imageViewTouchEvent(engine::Widget* sender, engine::TouchPhase t
     }
     switch (type) {
     case engine::TouchPhase::Began:
-        if (emojiPicker) {
+        if (reactions.getEmojiPicker()) {
             hideEmojis();
         }
         pressedBubble = sender;
@@ -257,4 +255,13 @@ void ChatScene::touchHoldFired() {
             showEmojis(bubble.get());
         }
     }
+}
+
+float ChatScene::settledContentY(const engine::Node& widget) const {
+    // The newest view ends at the baseline; older ones have finished their own
+    // slide, so only the column's pending move is left to add.
+    if (!chatWidgets.empty() && chatWidgets.back().get() == &widget) {
+        return baseline();
+    }
+    return columnShift + widget.positionY();
 }

@@ -117,16 +117,12 @@ void ChatScene::takeInputHeldForRestore() {
 }
 
 void ChatScene::handleTap() {
-    if (emojiPicker) {
-        emojiPicker->removeFromParent();
-        emojiPicker = nullptr;
+    if (reactions.getEmojiPicker()) {
+        reactions.hideEmojis();
         game->playSound("sounds/VL_GenericClick.mp3");
         return;
     }
-    if (shareTabOpen && shareTab) {
-        game->playSound("sounds/VL_SideBar_Close.mp3");
-        shareTabOpen = false;
-        shareTab->runAction(engine::moveBy(0.15, {shareTabOnLeft ? -300.f : 300.f, 0}));
+    if (sharePrompt.closeIfOpen()) {
         return;
     }
     if (choicePanel) {
@@ -156,7 +152,7 @@ void ChatScene::toggleAutoPlay() {
         playback.apply(PlaybackEvent::PlayWhileRestoring);
         return;
     }
-    if (emojiPicker) {
+    if (reactions.getEmojiPicker()) {
         hideEmojis();
     }
     playback.apply(PlaybackEvent::PlayStarted);

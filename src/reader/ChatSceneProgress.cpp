@@ -50,7 +50,7 @@ void ChatScene::saveProgress() {
 }
 
 void ChatScene::restoreChats() {
-    removeShareTab();
+    sharePrompt.removeShareTab();
     chatScrollView->setVisible(false);
     clearColumn();
 
@@ -87,7 +87,7 @@ ChatScene::ReloadResult ChatScene::reloadStory() {
         pauseAutoChat();
     }
     const engine::Value::Array path = readingPath;
-    removeShareTab();
+    sharePrompt.removeShareTab();
     clearColumn();
     if (path.empty() || !rebuildFromSave(engine::Value(path))) {
         readingPath.clear();
@@ -98,21 +98,11 @@ ChatScene::ReloadResult ChatScene::reloadStory() {
     }
     chatScrollView->jumpToBottom();
     chatScrollView->setVisible(true);
-    if (shareStatus == SHARE_OFFERED && !chatWidgets.empty()) {
+    if (sharePrompt.shouldReattach()) {
         showShareTab();
     }
     showEmojiLikes();
     return ReloadResult::Reloaded;
-}
-
-void ChatScene::removeShareTab() {
-    if (shareTab) {
-        clickables.erase(std::remove(clickables.begin(), clickables.end(), shareTab),
-                         clickables.end());
-        shareTab->removeFromParent();
-        shareTab = nullptr;
-        shareTabOpen = false;
-    }
 }
 
 void ChatScene::savedFileChecked(bool exists) {
@@ -129,7 +119,7 @@ void ChatScene::savedFileChecked(bool exists) {
     }
     chatScrollView->jumpToBottom();
     chatScrollView->runAction(engine::sequence(engine::delay(0.15), engine::show()));
-    if (shareStatus == SHARE_OFFERED && !chatWidgets.empty()) {
+    if (sharePrompt.shouldReattach()) {
         showShareTab();
     }
     showEmojiLikes();
@@ -173,7 +163,7 @@ bool ChatScene::rebuildFromSave(const engine::Value& saved) {
 void ChatScene::clearColumn() {
     // The reaction picker and the prompt live in the content too.
     chatScrollView->innerContainer()->removeAllChildren();
-    emojiPicker = nullptr;
+    reactions.forgetPicker();
     choicePanel = nullptr;
     playback.apply(PlaybackEvent::ChoiceGone);
     chatScrollView->setInnerContainerSize({800, 0});

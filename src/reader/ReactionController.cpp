@@ -1,6 +1,8 @@
 // Emoji reactions on bubbles: the picker with the shared counts, the reader's own
 // reaction (reaction file for the marks, settings key for the vote), and the
 // requests that move the vote and fetch the counts a second after it.
+#include "src/reader/ReactionController.h"
+
 #include "src/reader/ChatScene.h"
 
 #include "engine/base/WeakCallback.h"
@@ -41,27 +43,19 @@ bool lineOfKey(const std::string& key, int& line) {
 
 } // namespace
 
-std::string ChatScene::reactionFilePath() const {
-    return engine::FileSystem::instance().writablePath() + "save/" + storyId + "_emojis.plist";
+std::string ReactionController::reactionFilePath() const {
+    return engine::FileSystem::instance().writablePath() + "save/" + scene.storyId +
+           "_emojis.plist";
 }
 
-std::string ChatScene::countsFilePath() const {
-    return engine::FileSystem::instance().writablePath() + "save/" + storyId +
+std::string ReactionController::countsFilePath() const {
+    return engine::FileSystem::instance().writablePath() + "save/" + scene.storyId +
            "_downloaded_likes.json";
 }
 
-float ChatScene::settledContentY(const engine::Node& widget) const {
-    // The newest view ends at the baseline; older ones have finished their own
-    // slide, so only the column's pending move is left to add.
-    if (!chatWidgets.empty() && chatWidgets.back().get() == &widget) {
-        return baseline();
-    }
-    return columnShift + widget.positionY();
-}
-
-void ChatScene::showEmojis(engine::Node* bubble) {
+void ReactionController::showEmojis(engine::Node* bubble) {
     // A press still pending on a bubble of a column rebuilt since opens nothing.
-    if (!bubble || !column || bubble->parent() != column.get()) {
+    if (!bubble || !scene.column || bubble->parent() != scene.column.get()) {
         return;
     }
     hideEmojis();
@@ -69,27 +63,27 @@ void ChatScene::showEmojis(engine::Node* bubble) {
     EmojiCounts::Row counts = EmojiCounts::readForLine(countsFilePath(), line);
     emojiPicker =
         EmojiPicker::create(counts, [this, line](int emoji) { emojiChosen(line, emoji); });
-    emojiPicker->setPosition(EmojiPicker::positionFor(*bubble, settledContentY(*bubble)));
-    chatScrollView->innerContainer()->addChild(emojiPicker);
+    emojiPicker->setPosition(EmojiPicker::positionFor(*bubble, scene.settledContentY(*bubble)));
+    scene.chatScrollView->innerContainer()->addChild(emojiPicker);
 }
 
-void ChatScene::hideEmojis() {
+void ReactionController::hideEmojis() {
     if (emojiPicker) {
         emojiPicker->removeFromParent();
         emojiPicker = nullptr;
     }
 }
 
-void ChatScene::emojiChosen(int lineValue, int emoji) {
+void ReactionController::emojiChosen(int lineValue, int emoji) {
     // The button that called us goes with the picker.
     engine::Ref<engine::Node> keep = emojiPicker;
-    game->playSound("sounds/VL_GenericClick.mp3");
+    scene.game->playSound("sounds/VL_GenericClick.mp3");
     hideEmojis();
     saveEmojiLikes(lineValue, emoji);
     incrementEmojiLikes(lineValue, emoji);
 }
 
-void ChatScene::saveEmojiLikes(int lineValue, int emoji) {
+void ReactionController::saveEmojiLikes(int lineValue, int emoji) {
     std::string path = reactionFilePath();
     engine::Value reactions;
     if (reactionWritesPending > 0) {
@@ -102,7 +96,7 @@ void ChatScene::saveEmojiLikes(int lineValue, int emoji) {
     ++reactionWritesPending;
     ensureSaveFolder();
     engine::FileWorker::instance().writePropertyList(path, std::move(reactions),
-                                                     engine::weakCallback(this, [this](bool) {
+                                                     engine::weakCallback(&scene, [this](bool) {
                                                          if (--reactionWritesPending == 0) {
                                                              pendingReactions = engine::Value();
                                                          }
@@ -110,7 +104,7 @@ void ChatScene::saveEmojiLikes(int lineValue, int emoji) {
                                                      }));
 }
 
-void ChatScene::showEmojiLikes() {
+void ReactionController::showEmojiLikes() {
     for (const auto& mark : emojiMarks) {
         if (mark->parent()) {
             mark->removeFromParent();
@@ -130,7 +124,7 @@ void ChatScene::showEmojiLikes() {
     }
     // The first bubble of each line value; pictures and announcements carry none.
     std::unordered_map<int, engine::Node*> bubbles;
-    for (const auto& widget : chatWidgets) {
+    for (const auto& widget : scene.chatWidgets) {
         if (dynamic_cast<engine::ImageView*>(widget.get())) {
             bubbles.emplace(widget->tag(), widget.get());
         }
@@ -157,50 +151,50 @@ void ChatScene::showEmojiLikes() {
     }
 }
 
-void ChatScene::incrementEmojiLikes(int lineValue, int emoji) {
-    std::string key = storyId + "_" + std::to_string(lineValue) + "_emo";
-    int previous = store->getInt(key, -1);
+void ReactionController::incrementEmojiLikes(int lineValue, int emoji) {
+    std::string key = scene.storyId + "_" + std::to_string(lineValue) + "_emo";
+    int previous = scene.store->getInt(key, -1);
     if (emoji == previous) {
         return;
     }
     if (previous != -1) {
         decrementEmojiLikes(lineValue, previous);
     }
-    store->setInt(key, emoji);
-    game->scheduleUserDefaultFlush();
+    scene.store->setInt(key, emoji);
+    scene.game->scheduleUserDefaultFlush();
     engine::HttpClient::instance().post(
         ReactionRequests::request("/increment",
-                                  ReactionRequests::voteBody(storyId, lineValue, emoji)),
-        engine::weakCallback(this, [this](const engine::HttpResponse& response) {
+                                  ReactionRequests::voteBody(scene.storyId, lineValue, emoji)),
+        engine::weakCallback(&scene, [this](const engine::HttpResponse& response) {
             onIncrementRequestCompleted(&engine::HttpClient::instance(), response);
         }));
 }
 
-void ChatScene::decrementEmojiLikes(int lineValue, int emoji) {
+void ReactionController::decrementEmojiLikes(int lineValue, int emoji) {
     engine::HttpClient::instance().post(
         ReactionRequests::request("/decrement",
-                                  ReactionRequests::voteBody(storyId, lineValue, emoji)),
+                                  ReactionRequests::voteBody(scene.storyId, lineValue, emoji)),
         nullptr);
 }
 
-void ChatScene::onIncrementRequestCompleted(engine::HttpClient*,
-                                            const engine::HttpResponse& response) {
+void ReactionController::onIncrementRequestCompleted(engine::HttpClient*,
+                                                     const engine::HttpResponse& response) {
     if (ReactionRequests::succeeded(response)) {
-        scheduleOnce(DOWNLOAD_EMOJI_LIKES_KEY, DOWNLOAD_AFTER_VOTE,
-                     [this] { downloadEmojiLikes(); });
+        scene.scheduleOnce(DOWNLOAD_EMOJI_LIKES_KEY, DOWNLOAD_AFTER_VOTE,
+                           [this] { downloadEmojiLikes(); });
     }
 }
 
-void ChatScene::downloadEmojiLikes() {
+void ReactionController::downloadEmojiLikes() {
     engine::HttpClient::instance().post(
-        ReactionRequests::request("/current", ReactionRequests::currentBody(storyId)),
-        engine::weakCallback(this, [this](const engine::HttpResponse& response) {
+        ReactionRequests::request("/current", ReactionRequests::currentBody(scene.storyId)),
+        engine::weakCallback(&scene, [this](const engine::HttpResponse& response) {
             onDownloadEmojiRequestCompleted(&engine::HttpClient::instance(), response);
         }));
 }
 
-void ChatScene::onDownloadEmojiRequestCompleted(engine::HttpClient*,
-                                                const engine::HttpResponse& response) {
+void ReactionController::onDownloadEmojiRequestCompleted(engine::HttpClient*,
+                                                         const engine::HttpResponse& response) {
     // A failed or oversized answer leaves the last counts in place.
     if (!ReactionRequests::succeeded(response) ||
         response.body.size() > EmojiCounts::MAX_FILE_BYTES) {
