@@ -87,11 +87,6 @@ void Label::setVerticalAlignment(TextVAlignment alignment) {
     setAlignment(horizontal_, alignment);
 }
 
-void Label::setDimensions(Size size) {
-    dimensions_ = size;
-    relayout();
-}
-
 void Label::relayout() {
     recompose();
     layoutScale_ = contentScale();
@@ -108,20 +103,20 @@ void Label::relayout() {
         return;
     }
     fontGeneration_ = font_->generation();
-    float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
-    const float box = dimensions_.width * layoutScale_;
-    layout_ = layoutText(*font_, characters, wrap * layoutScale_, horizontal_, box);
+    // Labels follow their text: no fixed box, so lines align among themselves.
+    const float box = 0;
+    layout_ = layoutText(*font_, characters, maxLineWidth_ * layoutScale_, horizontal_, box);
     hasColorGlyphs_ = false;
     for (const FaceSpan& span : layout_.faces) {
         hasColorGlyphs_ = hasColorGlyphs_ || span.font->isColor();
     }
     Size text(layout_.width / layoutScale_, layout_.height / layoutScale_);
-    setContentSize(Size(dimensions_.width > 0 ? dimensions_.width : text.width,
-                        dimensions_.height > 0 ? dimensions_.height : text.height));
+    setContentSize(text);
     if (marks_) {
         // Letter sprites already handed out move with their letters and keep their
         // visibility; those of characters no longer there stay where they were.
-        marks_->layout = layoutLetters(*font_, characters, wrap * layoutScale_, horizontal_, box);
+        marks_->layout =
+            layoutLetters(*font_, characters, maxLineWidth_ * layoutScale_, horizontal_, box);
         std::vector<Ref<Sprite>>& sprites = marks_->sprites;
         sprites.resize(std::max(sprites.size(), marks_->layout.places.size()));
         for (size_t i = 0; i < marks_->layout.places.size(); ++i) {
@@ -137,9 +132,8 @@ void Label::placeLetters() {
     marks_ = std::make_unique<LetterMarks>();
     std::u32string characters = decodeUtf8(text_);
     if (font_) {
-        float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
-        marks_->layout = layoutLetters(*font_, characters, wrap * layoutScale_, horizontal_,
-                                       dimensions_.width * layoutScale_);
+        marks_->layout =
+            layoutLetters(*font_, characters, maxLineWidth_ * layoutScale_, horizontal_, 0);
     } else {
         marks_->layout.places.resize(characters.size());
     }
@@ -170,9 +164,6 @@ float Label::textTop() const {
 }
 
 float Label::horizontalShift() const {
-    if (dimensions_.width > 0) {
-        return 0; // the layout aligned each line within the box itself
-    }
     float extra = contentSize().width - layout_.width / layoutScale_;
     switch (horizontal_) {
     case TextHAlignment::Left:

@@ -46,11 +46,6 @@ public:
     void setVerticalAlignment(TextVAlignment alignment);
     TextHAlignment horizontalAlignment() const { return horizontal_; }
     TextVAlignment verticalAlignment() const { return vertical_; }
-    // A fixed box (design units): the width wraps like a maximum line width, the
-    // text is aligned inside the box. Zero in either axis follows the text.
-    void setDimensions(Size size);
-    Size dimensions() const { return dimensions_; }
-
     // Characters (Unicode code points) of the text, line breaks included.
     int letterCount() const { return layout_.letterCount; }
     int lineCount() const { return layout_.lineCount; }
@@ -94,7 +89,6 @@ private:
     float fontSize_ = 12;
     Color4B textColor_ = Color4B(255, 255, 255, 255);
     float maxLineWidth_ = 0;
-    Size dimensions_;
     TextHAlignment horizontal_ = TextHAlignment::Left;
     TextVAlignment vertical_ = TextVAlignment::Top;
 
