@@ -281,15 +281,8 @@ void overRow(uint32_t* dst, const uint32_t* src, int count) {
         __m128i* d = reinterpret_cast<__m128i*>(dst + i);
         _mm_storeu_si128(d, over4(s, _mm_loadu_si128(d)));
     }
-    for (; i < count; ++i) {
-        uint32_t p = src[i];
-        uint32_t a = pixel::alpha(p);
-        if (a == 255) {
-            dst[i] = p;
-        } else if (a != 0) {
-            dst[i] = pixel::over(p, dst[i]);
-        }
-    }
+    // The last few pixels are the reference kernel's, exactly.
+    scalar::overRow(dst + i, src + i, count - i);
 }
 
 void overColor(uint32_t* dst, int count, uint32_t color) {

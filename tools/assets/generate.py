@@ -55,13 +55,13 @@ def save(image, path):
 
 
 def make_sheets(rendered):
-    for sheet_name, spec in frames.SHEETS.items():
-        spec = dict(spec)
+    for sheet_name, frame_makers in frames.SHEETS.items():
+        frame_makers = dict(frame_makers)
         if sheet_name == "chat":
             for i in range(5):
-                spec[f"emo{i + 1}.png"] = emoji.reaction_frame(i)
+                frame_makers[f"emo{i + 1}.png"] = emoji.reaction_frame(i)
         for folder, scale in RESOLUTIONS.items():
-            images = {name: make(scale) for name, make in spec.items()}
+            images = {name: make(scale) for name, make in frame_makers.items()}
             sheet, places = sheets.build(images)
             out = os.path.join(CONTENT, folder)
             save(sheet, os.path.join(out, sheet_name + ".png"))
