@@ -64,9 +64,8 @@ public:
     StoreHealth health() override;
     bool forEachLine(const LineVisitor& visit) override;
 
-    // Waiting forms of submit and current, for tools and tests.
-    bool apply(VoteKind kind, const Vote& vote);
-    std::optional<std::shared_ptr<const std::string>> current(const std::string& story);
+    // The waiting forms stay visible beside the override.
+    using VoteStore::current;
 
 private:
     struct VoteJob {

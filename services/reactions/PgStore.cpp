@@ -12,7 +12,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <future>
 #include <set>
 #include <utility>
 #include <vector>
@@ -116,26 +115,6 @@ void PgStore::current(const std::string& story, CurrentDone done) {
     }
     metrics_->cacheMiss();
     enqueue(LoadJob{story, std::move(done)});
-}
-
-bool PgStore::apply(VoteKind kind, const Vote& vote) {
-    std::promise<bool> committed;
-    auto result = committed.get_future();
-    submit(kind, vote, [&committed](bool ok) { committed.set_value(ok); });
-    return result.get();
-}
-
-std::optional<std::shared_ptr<const std::string>> PgStore::current(const std::string& story) {
-    std::promise<std::shared_ptr<const std::string>> loaded;
-    auto result = loaded.get_future();
-    current(story, [&loaded](std::shared_ptr<const std::string> body) {
-        loaded.set_value(std::move(body));
-    });
-    auto body = result.get();
-    if (!body) {
-        return std::nullopt;
-    }
-    return body;
 }
 
 StoreHealth PgStore::health() {

@@ -63,9 +63,8 @@ public:
     // Reads through a connection of its own.
     bool forEachLine(const LineVisitor& visit) override;
 
-    // Blocking forms of the two above.
-    bool apply(VoteKind kind, const Vote& vote);
-    std::optional<std::shared_ptr<const std::string>> current(const std::string& story);
+    // The waiting forms stay visible beside the override.
+    using VoteStore::current;
 
 private:
     struct VoteJob {

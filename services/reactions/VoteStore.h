@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace reactions {
@@ -42,6 +43,11 @@ public:
     // Visits every (story, line) that has counts; false when they cannot be read.
     // Called once before serving, to seed the caps on what clients may create.
     virtual bool forEachLine(const LineVisitor& visit) = 0;
+
+    // Waiting forms of submit and current, for tools and tests; never called from a
+    // thread the store answers on.
+    bool apply(VoteKind kind, const Vote& vote);
+    std::optional<std::shared_ptr<const std::string>> current(const std::string& story);
 };
 
 } // namespace reactions
