@@ -1,0 +1,195 @@
+// A long chat reopened from its save, dumped node for node and compared with the
+// dump kept in tests/fixtures/reader: how the reader builds its views may change
+// (when labels lay their text out, what a view keeps), what it shows may not.
+// The chat is generated here, so the fixture is only the expected dump: a few
+// hundred bubbles of varied lengths and speakers, inline emoji, announcements,
+// pictures, a kind the format does not name, and a choice taken into a branch;
+// once by day at the normal text size, and a shorter stretch of it at night in
+// large text.
+// VELMORA_WRITE_GOLDEN=1 writes the expected dump from the running build instead.
+#include "tests/e2e/E2eSupport.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr const char* STORY = "long_chat";
+constexpr int MAIN_MESSAGES = 160;
+constexpr int BRANCH_MESSAGES = 40;
+
+const char* const WORDS[] = {"lantern", "harbour", "quiet",  "river",   "you",    "never",
+                             "said",    "the",     "bridge", "morning", "café",   "naïve",
+                             "over",    "tonight", "maybe",  "again",   "signal", "déjà vu"};
+const char* const EMOJI[] = {"smile", "heart", "cat", "cake"};
+
+std::string words(int seed, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i ? " " : "");
+        text += WORDS[static_cast<std::size_t>(seed * 7 + i * 5) % std::size(WORDS)];
+    }
+    return text;
+}
+
+// Lengths from one word to several wrapped lines; every message distinct.
+std::string message(int i) {
+    std::string text = std::to_string(i) + ". " + words(i, 1 + (i * 13) % 40);
+    if (i % 9 == 4) {
+        text += " {" + std::string(EMOJI[static_cast<std::size_t>(i) % std::size(EMOJI)]) + "}";
+    }
+    if (i % 17 == 3) {
+        text = "{heart} " + text + " {smile}!";
+    }
+    return text;
+}
+
+std::string node(int i, int line) {
+    std::ostringstream out;
+    if (i % 23 == 11) {
+        out << R"({"type":"announcement","message":")" << words(i, 2 + i % 5) << R"("})";
+    } else if (i % 37 == 20) {
+        out << R"({"type":"image","message":"pic.png","id":)" << (i % 2 ? 1 : 3)
+            << R"(,"name":"Ines"})";
+    } else {
+        int id = i % 6;
+        const char* names[] = {"Nadia", "Mara", "Theo", "Ines", "Rui", "Olek"};
+        const char* type = i % 41 == 30 ? "narration" : "text";
+        out << R"({"type":")" << type << R"(","message":")" << message(i) << R"(","id":)" << id
+            << R"(,"name":")" << names[id] << R"(","lineValue":")" << line << R"("})";
+    }
+    return out.str();
+}
+
+void writeStory(const std::filesystem::path& content) {
+    std::filesystem::path story = content / "stories" / STORY;
+    std::filesystem::create_directories(story);
+    std::ofstream main(story / "story.json");
+    main << "[";
+    for (int i = 0; i < MAIN_MESSAGES; ++i) {
+        main << node(i, i + 1) << ",\n";
+    }
+    main << R"({"type":"choice","choicetextA":"Stay","choicefileA":"branch.json",)"
+         << R"("choicetextB":"Go","choicefileB":"branch.json"}])";
+    std::ofstream branch(story / "branch.json");
+    branch << "[";
+    for (int i = 0; i < BRANCH_MESSAGES; ++i) {
+        branch << (i ? ",\n" : "") << node(MAIN_MESSAGES + i, 1000 + i);
+    }
+    branch << "]";
+    std::filesystem::copy_file(std::filesystem::path(VELMORA_FIXTURES_DIR) /
+                                   "reader/stories/tiny/pic.png",
+                               story / "pic.png");
+}
+
+// Read to `index` of the main file, or to the end of both files; recorded as an
+// older build does (file and index).
+void writeSave(const std::filesystem::path& data, int index) {
+    std::filesystem::create_directories(data / "save");
+    auto record = [](const char* file, int last) {
+        return "<dict><key>json</key><string>" + std::string(file) +
+               "</string><key>index</key><integer>" + std::to_string(last) + "</integer></dict>";
+    };
+    std::ofstream(data / "save" / (std::string(STORY) + ".plist"))
+        << R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        << "\n<plist version=\"1.0\"><array>" << record("story.json", index)
+        << (index == MAIN_MESSAGES ? record("branch.json", BRANCH_MESSAGES - 1) : "")
+        << "</array></plist>\n";
+}
+
+std::string compact(const JsonNode& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return buffer.GetString();
+}
+
+// One line per node, indented by depth, its fields without its children.
+void flatten(const JsonNode& node, int depth, std::vector<std::string>& lines) {
+    rapidjson::Document fields;
+    fields.SetObject();
+    for (auto member = node.MemberBegin(); member != node.MemberEnd(); ++member) {
+        if (std::string(member->name.GetString()) != "children") {
+            fields.AddMember(rapidjson::Value(member->name, fields.GetAllocator()),
+                             rapidjson::Value(member->value, fields.GetAllocator()),
+                             fields.GetAllocator());
+        }
+    }
+    lines.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') + compact(fields));
+    if (node.HasMember("children")) {
+        for (const JsonNode& child : node["children"].GetArray()) {
+            flatten(child, depth + 1, lines);
+        }
+    }
+}
+
+std::vector<std::string> flattened(const rapidjson::Document& dump) {
+    std::vector<std::string> lines;
+    lines.push_back("scene " + std::string(dump["scene"].GetString()) + " time " +
+                    compact(dump["time"]) + " stack " + compact(dump["stack"]));
+    flatten(dump["root"], 0, lines);
+    return lines;
+}
+
+class RestoredChatE2eTest : public E2eTest {
+protected:
+    // The chat as reopened, once its pictures and inline emoji have arrived.
+    std::vector<std::string> reopened(const std::string& settings, int index) {
+        std::filesystem::path content = dir / "content";
+        writeStory(content);
+        writeSave(dataDir, index);
+        std::vector<std::string> args = {"--headless",     "--content",         content.string(),
+                                         "--content",      VELMORA_CONTENT_DIR, "--data",
+                                         dataDir.string(), "--story",           STORY};
+        RunResult result =
+            runVelmora(args, settings + "wait 1\ndump\n", (dir / "script.txt").string());
+        EXPECT_EQ(result.exitCode, 0) << result.errorText;
+        std::vector<std::string> lines;
+        for (const std::string& line : result.lines) {
+            std::vector<std::string> nodes = flattened(parseJson(line));
+            lines.insert(lines.end(), nodes.begin(), nodes.end());
+        }
+        return lines;
+    }
+
+    static void expectGolden(const std::vector<std::string>& lines, const std::string& name) {
+        std::filesystem::path golden =
+            std::filesystem::path(VELMORA_FIXTURES_DIR) / "reader" / name;
+        if (const char* write = std::getenv("VELMORA_WRITE_GOLDEN"); write && *write == '1') {
+            std::ofstream out(golden);
+            for (const std::string& line : lines) {
+                out << line << "\n";
+            }
+            return;
+        }
+        std::ifstream in(golden);
+        ASSERT_TRUE(in) << golden;
+        std::vector<std::string> expected;
+        for (std::string line; std::getline(in, line);) {
+            expected.push_back(line);
+        }
+        ASSERT_GT(expected.size(), 200u);
+        for (std::size_t i = 0; i < std::min(lines.size(), expected.size()); ++i) {
+            ASSERT_EQ(lines[i], expected[i]) << name << " line " << i + 1;
+        }
+        EXPECT_EQ(lines.size(), expected.size()) << name;
+    }
+};
+
+TEST_F(RestoredChatE2eTest, DumpOfARestoredLongChatIsUnchangedNodeForNode) {
+    expectGolden(reopened("set bool play-tut-shown true\n", MAIN_MESSAGES),
+                 "restored_long_chat.dump");
+}
+
+TEST_F(RestoredChatE2eTest, NightModeAndLargeTextRestoreUnchanged) {
+    expectGolden(reopened("set bool play-tut-shown true\nset bool night-mode true\n"
+                          "set bool large-text true\n",
+                          59),
+                 "restored_long_chat_night.dump");
+}
+
+} // namespace
