@@ -1,17 +1,22 @@
 // Announcement nodes: a large centred line between the messages, violet by day
 // and white at night, followed by the longer break wait.
-#include "engine/text/Label.h"
-#include "src/core/VelGame.h"
-#include "src/reader/ChatScene.h"
 #include "src/reader/MessageKinds.h"
+
+#include "engine/base/Color.h"
+#include "engine/text/Label.h"
+#include "src/widgets/EmojiLabel.h"
 
 namespace {
 
-void addAnnouncement(ChatScene& scene, const ScriptNode& node, int, bool restoring) {
-    scene.addWidgetToInnerContainer(scene.createAnnouncementWidget(node.message), !restoring);
+constexpr float ANNOUNCEMENT_MAX_WIDTH = 720;
+constexpr const char* ANNOUNCEMENT_NAME = "announcement";
+
+void addAnnouncement(MessageViewHost& chat, const ScriptNode& node, int, bool restoring) {
+    chat.addWidgetToInnerContainer(announcementWidget(node.message, chat.isNightMode()),
+                                   !restoring);
     if (!restoring) {
-        MessageKindRow::game(scene).playSound("sounds/VL_BreakMessage.mp3");
-        scene.delayTap(ChatScene::BREAK_WAIT);
+        chat.playSound("sounds/VL_BreakMessage.mp3");
+        chat.delayTap(MessageViewHost::BREAK_WAIT);
     }
 }
 
@@ -20,7 +25,7 @@ double announcementInterval(std::string_view, std::size_t) {
 }
 
 void recolourAnnouncement(engine::Node& view, bool night) {
-    if (view.name() == "announcement") {
+    if (view.name() == ANNOUNCEMENT_NAME) {
         if (auto* label = dynamic_cast<engine::Label*>(&view)) {
             label->setTextColor(announcementColour(night));
         }
@@ -28,6 +33,22 @@ void recolourAnnouncement(engine::Node& view, bool night) {
 }
 
 } // namespace
+
+engine::Color4B announcementColour(bool night) {
+    return night ? engine::Color4B(255, 255, 255, 255) : engine::Color4B(104, 88, 226, 255);
+}
+
+engine::Ref<engine::Node> announcementWidget(const std::string& text, bool night) {
+    auto label = EmojiLabel::create(text, 56, announcementColour(night));
+    label->setAnchorPoint({0.5f, 0.0f});
+    label->setName(ANNOUNCEMENT_NAME);
+    label->setPositionX(400);
+    float width = label->contentSize().width;
+    if (width > ANNOUNCEMENT_MAX_WIDTH) {
+        label->setScale(ANNOUNCEMENT_MAX_WIDTH / width);
+    }
+    return label;
+}
 
 const MessageKindRow ANNOUNCEMENT_MESSAGE = {NodeKind::Announcement, addAnnouncement,
                                              announcementInterval, recolourAnnouncement};

@@ -17,6 +17,8 @@
 #include "engine/ui/TouchPhase.h"
 #include "src/core/VelLayer.h"
 #include "src/reader/ChatColumn.h"
+#include "src/reader/ChatHost.h"
+#include "src/reader/MessageViewHost.h"
 #include "src/reader/Playback.h"
 #include "src/reader/ReactionController.h"
 #include "src/reader/SharePromptController.h"
@@ -31,7 +33,9 @@ class HttpClient;
 struct HttpResponse;
 } // namespace engine
 
-class ChatScene : public VelLayer {
+// The message rows and the controllers reach the scene only through the two
+// interfaces it implements, MessageViewHost and ChatHost.
+class ChatScene : public VelLayer, public MessageViewHost, public ChatHost {
 public:
     // A press on a bubble: may it still become a long press (Pressing), or was it
     // used by a tap or a hold (Used)? Kept as the stored integers.
@@ -53,8 +57,8 @@ public:
     static constexpr const char* END_SCENE_KEY = "end-scene";
     static constexpr const char* TOUCH_HOLD_KEY = "touch-hold";
 
-    static constexpr float MESSAGE_WAIT = 0.6f;
-    static constexpr float BREAK_WAIT = 1.75f;
+    // MESSAGE_WAIT and BREAK_WAIT, the waits the message rows set, come with
+    // MessageViewHost.
     static constexpr float REVEAL_DELAY = 0.4f;
     static constexpr float SHIFT_TIME = 0.2f;
     static constexpr float LONG_PRESS_TIME = 0.85f;
@@ -81,11 +85,11 @@ public:
     // ---- Playback (ChatScenePlayback.cpp)
     void next();
     void handleTap();
-    void delayTap(float seconds);
+    void delayTap(float seconds) override;
     void playAutoChat();
-    void pauseAutoChat();
+    void pauseAutoChat() override;
     void showChoice(const std::string& textA, const std::string& fileA, const std::string& textB,
-                    const std::string& fileB);
+                    const std::string& fileB) override;
     void continueStory(const std::string& file);
 
     // ---- Progress (ChatSceneProgress.cpp)
@@ -106,9 +110,11 @@ public:
     // ---- Message views (ChatSceneMessages.cpp)
     void addMessageView(int index, bool restoring);
     engine::Ref<engine::Node> createAnnouncementWidget(const std::string& text);
-    void addWidgetToInnerContainer(engine::Ref<engine::Node> widget, bool animate);
+    void addWidgetToInnerContainer(engine::Ref<engine::Node> widget, bool animate) override;
     void moveUpWidgets(float distance, bool animate);
-    void imageViewTouchEvent(engine::Widget* sender, engine::TouchPhase type);
+    void imageViewTouchEvent(engine::Widget* sender, engine::TouchPhase type) override;
+    // The core's sound player, for the message rows and the controllers.
+    void playSound(const std::string& path) override;
 
     // ---- Reactions and share prompt (ReactionController, SharePromptController)
     // The scene's own names for them, handed on to the controllers it owns.
@@ -150,11 +156,13 @@ public:
     int getShareNodeIndex() const { return sharePrompt.getShareNodeIndex(); }
 
     // ---- Read access for tests, benchmarks and the headless dump
-    const std::string& getStoryId() const { return storyId; }
+    const std::string& getStoryId() const override { return storyId; }
     const std::string& getScriptFile() const { return scriptFile; }
-    int getNodeIndex() const { return nodeIndex; }
-    const StoryScript& getScript() const { return script; }
-    const std::vector<engine::Ref<engine::Node>>& getChatWidgets() const { return chatWidgets; }
+    int getNodeIndex() const override { return nodeIndex; }
+    const StoryScript& getScript() const override { return script; }
+    const std::vector<engine::Ref<engine::Node>>& getChatWidgets() const override {
+        return chatWidgets;
+    }
     const engine::Value::Array& getReadingPath() const { return readingPath; }
     engine::ScrollView* getChatScrollView() const { return chatScrollView.get(); }
     engine::Sprite* getChoicePanel() const { return choicePanel.get(); }
@@ -166,9 +174,9 @@ public:
     float getColumnHeight() const { return columnHeight; }
     float getChatViewHeight() const { return chatViewHeight; }
     bool isTapReady() const { return tapReady(); }
-    bool isAutoPlaying() const { return autoPlaying(); }
-    bool isNightMode() const { return nightMode; }
-    bool isLargeText() const { return largeText; }
+    bool isAutoPlaying() const override { return autoPlaying(); }
+    bool isNightMode() const override { return nightMode; }
+    bool isLargeText() const override { return largeText; }
     bool isEnding() const { return endingStarted(); }
     // True until the reading path met a file it could not load.
     bool isStoryReadable() const { return storyReadable; }
@@ -180,11 +188,16 @@ public:
     static double autoChatInterval(std::string_view type, std::size_t messageBytes);
 
 private:
-    // The message-kind rows build their views with the scene's builders; the
-    // controllers place their nodes in the scene's chat.
-    friend struct MessageKindRow;
-    friend class ReactionController;
-    friend class SharePromptController;
+    // ---- What the controllers ask of the chat (ChatHost)
+    bool isInColumn(const engine::Node& view) const override;
+    float settledContentY(const engine::Node& widget) const override;
+    void addToChatContent(engine::Ref<engine::Node> node) override;
+    void removeClickable(engine::Node* node) override;
+    engine::Settings& settings() override { return *store; }
+    void scheduleUserDefaultFlush() override;
+    void scheduleOnScene(std::string_view key, double seconds,
+                         std::function<void()> callback) override;
+    engine::WeakRef<engine::Node> lifetime() override { return this; }
 
     void buildLayout();
     void toggleTextSize();
@@ -201,9 +214,6 @@ private:
     void touchHoldFired();
     void afterReveal();
     void storeProgressPercent();
-    // Bubble, picture and announcement builders of addMessageView.
-    engine::Ref<engine::Node> buildBubble(const ScriptNode& node, int index);
-    engine::Ref<engine::Node> buildPicture(const ScriptNode& node);
     void savedFileChecked(bool exists);
     bool rebuildFromSave(const engine::Value& saved);
     void startAfresh();
@@ -261,8 +271,6 @@ private:
     // Bumped by every restore, so a file check answered for an older one is dropped.
     int restoreGeneration = 0;
 
-    // Where a column view stands in the scroll content once the column's moves end.
-    float settledContentY(const engine::Node& widget) const;
     // Declared last: they reach the scene's members, so they go first.
     ReactionController reactions{*this};
     SharePromptController sharePrompt{*this};

@@ -1,27 +1,18 @@
 // Message views: script nodes become bubbles, round pictures and announcements
-// (each kind's row in MessageKinds.h says how) stacked in the chat column,
-// newest at the bottom; presses on bubbles are told
-// apart as taps (advance) and long presses (reactions).
+// (each kind's row, in its own file, builds them: MessageKinds.h) stacked in the
+// chat column, newest at the bottom; presses on bubbles are told apart as taps
+// (advance) and long presses (reactions).
 #include "src/reader/ChatScene.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/platform/Settings.h"
-#include "engine/scene/Director.h"
 #include "src/core/VelGame.h"
 #include "src/reader/MessageKinds.h"
-#include "src/widgets/EmojiLabel.h"
-#include "src/widgets/ImageMasker.h"
-#include "src/widgets/VelLabel.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
-const engine::Color3B NAME_COLOUR(136, 174, 194);
-const engine::Color4B DARK_TEXT(50, 50, 50, 255);
-const engine::Color4B WHITE_TEXT(255, 255, 255, 255);
-constexpr float ANNOUNCEMENT_MAX_WIDTH = 720;
 constexpr float LONG_PRESS_TOLERANCE = 80;
 
 } // namespace
@@ -47,99 +38,8 @@ void ChatScene::addMessageView(int index, bool restoring) {
     messageKindRow(node.kind).addView(*this, node, index, restoring);
 }
 
-engine::Ref<engine::Node> ChatScene::buildBubble(const ScriptNode& node, int index) {
-    bool main = node.isMainCharacter();
-    engine::Color3B colour = BUBBLE_COLORS[static_cast<std::size_t>(node.characterId)];
-
-    auto bubble = engine::ImageView::create("bubble.png", engine::ImageSource::Frame);
-    bubble->setTag(node.lineValue);
-    bubble->setColor(colour);
-    bubble->setAnchorPoint(main ? engine::Vec2(1, 0) : engine::Vec2(0, 0));
-    bubble->setPositionX(main ? 780 : 20);
-    bubble->setCapInsets({40, 39.5f, 2, 2});
-    bubble->setTouchEnabled(true);
-    bubble->setTouchCallback([this](engine::Widget* sender, engine::TouchPhase phase) {
-        imageViewTouchEvent(sender, phase);
-    });
-
-    // Left-aligned, wrapped at 570 for an odd index and 500 for an even one; given
-    // at creation so the text is laid out once.
-    EmojiLabel::Layout layout;
-    layout.maxLineWidth = index % 2 != 0 ? 570.f : 500.f;
-    layout.horizontal = engine::TextHAlignment::Left;
-    auto text = EmojiLabel::create(node.message, largeText ? 35 : 28,
-                                   node.characterId == 2 ? DARK_TEXT : WHITE_TEXT, layout);
-    text->setAnchorPoint({0.5f, 0.5f});
-
-    engine::Size textSize = text->contentSize();
-    float width = std::max(textSize.width + 70, 120.0f);
-    float height = textSize.height + 50;
-    text->setPosition(width / 2, height / 2);
-    bubble->setScale9Enabled(true);
-    bubble->setContentSize({width, height});
-
-    if (auto tail = engine::Sprite::createWithSpriteFrameName("bubble_arrow.png")) {
-        if (main) {
-            tail->setPosition(width - 18.5f, 23.5f);
-            tail->setFlippedX(true);
-        } else {
-            tail->setPosition(18.5f, 23.5f);
-        }
-        tail->setColor(colour);
-        bubble->addChild(tail);
-    }
-    bubble->addChild(text);
-
-    auto name = VelLabel::create(node.name, largeText ? 24 : 22, false);
-    name->setAnchorPoint(main ? engine::Vec2(1, 0.5f) : engine::Vec2(0, 0.5f));
-    name->setPosition(main ? width - 35 : 35, -15);
-    name->setColor(NAME_COLOUR);
-    bubble->addChild(name);
-    return bubble;
-}
-
-engine::Ref<engine::Node> ChatScene::buildPicture(const ScriptNode& node) {
-    // A picture that cannot be loaded or masked is left out: the column gets no
-    // view for it and its step arithmetic stays that of the views it has.
-    engine::Ref<engine::Texture> masked =
-        ImageMasker::getMaskedRoundSprite("stories/" + storyId + "/" + node.message, "mask.png");
-    if (!masked) {
-        return nullptr;
-    }
-    auto picture = engine::Sprite::createWithTexture(masked);
-    float scale = 0.75f * engine::Director::instance().contentScaleFactor();
-    picture->setScale(scale);
-    picture->setAnchorPoint({0, 0});
-
-    bool main = node.isMainCharacter();
-    engine::Size size = picture->contentSize();
-    auto container = engine::Node::create();
-    container->setContentSize({size.width * scale, size.height * scale});
-    container->setPositionRefersToAnchor(true);
-    container->setCascadeOpacityEnabled(true);
-    container->setAnchorPoint(main ? engine::Vec2(1, 0) : engine::Vec2(0, 0));
-    container->setPositionX(main ? 770 : 30);
-    container->addChild(picture);
-
-    float width = container->contentSize().width;
-    auto name = VelLabel::create(node.name, largeText ? 24 : 22, false);
-    name->setAnchorPoint(main ? engine::Vec2(1, 0.5f) : engine::Vec2(0, 0.5f));
-    name->setPosition(main ? width - 35 : 35, -17);
-    name->setColor(NAME_COLOUR);
-    container->addChild(name);
-    return container;
-}
-
 engine::Ref<engine::Node> ChatScene::createAnnouncementWidget(const std::string& text) {
-    auto label = EmojiLabel::create(text, 56, announcementColour(nightMode));
-    label->setAnchorPoint({0.5f, 0.0f});
-    label->setName("announcement");
-    label->setPositionX(400);
-    float width = label->contentSize().width;
-    if (width > ANNOUNCEMENT_MAX_WIDTH) {
-        label->setScale(ANNOUNCEMENT_MAX_WIDTH / width);
-    }
-    return label;
+    return announcementWidget(text, nightMode);
 }
 
 // The column's views live in `column`, which moves up as a whole: a view's

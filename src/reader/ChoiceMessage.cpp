@@ -1,21 +1,20 @@
 // Choice nodes: the two answers under the chat. The prompt ends automatic play
 // and adds no view to the column; a rebuilt chat shows no old prompt.
-#include "src/reader/ChatScene.h"
 #include "src/reader/MessageKinds.h"
 
 namespace {
 
-void addChoice(ChatScene& scene, const ScriptNode& node, int, bool restoring) {
+void addChoice(MessageViewHost& chat, const ScriptNode& node, int, bool restoring) {
     if (restoring) {
         return;
     }
     // The prompt's button and timers are reset by showChoice.
-    bool wasPlaying = scene.isAutoPlaying();
-    scene.showChoice(node.choiceTextA, node.choiceFileA, node.choiceTextB, node.choiceFileB);
+    bool wasPlaying = chat.isAutoPlaying();
+    chat.showChoice(node.choiceTextA, node.choiceFileA, node.choiceTextB, node.choiceFileB);
     if (wasPlaying) {
-        scene.pauseAutoChat();
+        chat.pauseAutoChat();
     }
-    scene.delayTap(ChatScene::BREAK_WAIT);
+    chat.delayTap(MessageViewHost::BREAK_WAIT);
 }
 
 double choiceInterval(std::string_view, std::size_t) {

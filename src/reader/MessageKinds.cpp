@@ -1,15 +1,18 @@
-// The message-kind table and what its rows share of the scene.
+// The message-kind table, generated from the kind list, and what the rows of
+// the speakers' kinds share.
 #include "src/reader/MessageKinds.h"
 
 #include "engine/base/Color.h"
-#include "src/core/VelGame.h"
-#include "src/reader/ChatScene.h"
+#include "src/widgets/VelLabel.h"
 
 namespace {
 
-// One entry per story::NodeKind, in the enum's order.
-const MessageKindRow* const TABLE[] = {&TEXT_MESSAGE, &IMAGE_MESSAGE, &ANNOUNCEMENT_MESSAGE,
-                                       &CHOICE_MESSAGE};
+#define VELMORA_ROW_ADDRESS(kind, word, keys, readerRow) &readerRow,
+const MessageKindRow* const TABLE[] = {VELMORA_NODE_KINDS(VELMORA_ROW_ADDRESS)};
+#undef VELMORA_ROW_ADDRESS
+static_assert(std::size(TABLE) == story::KIND_COUNT);
+
+const engine::Color3B NAME_COLOUR(136, 174, 194);
 
 } // namespace
 
@@ -18,36 +21,25 @@ std::span<const MessageKindRow* const> messageKindTable() {
 }
 
 const MessageKindRow& messageKindRow(NodeKind kind) {
-    for (const MessageKindRow* row : TABLE) {
-        if (row->kind == kind) {
-            return *row;
-        }
-    }
-    return TEXT_MESSAGE;
+    auto index = static_cast<std::size_t>(kind);
+    return *TABLE[index < std::size(TABLE) ? index : 0];
 }
 
-engine::Color4B announcementColour(bool night) {
-    return night ? engine::Color4B(255, 255, 255, 255) : engine::Color4B(104, 88, 226, 255);
-}
-
-VelGame& MessageKindRow::game(ChatScene& scene) {
-    return *scene.game;
-}
-
-engine::Ref<engine::Node> MessageKindRow::bubble(ChatScene& scene, const ScriptNode& node,
-                                                 int index) {
-    return scene.buildBubble(node, index);
-}
-
-engine::Ref<engine::Node> MessageKindRow::picture(ChatScene& scene, const ScriptNode& node) {
-    return scene.buildPicture(node);
-}
-
-void MessageKindRow::speakerArrives(ChatScene& scene, const ScriptNode& node, bool restoring) {
+void speakerArrives(MessageViewHost& chat, const ScriptNode& node, bool restoring) {
     if (restoring) {
         return;
     }
-    scene.game->playSound(node.isMainCharacter() ? "sounds/VL_MainMessage.mp3"
-                                                 : "sounds/VL_OtherMessage.mp3");
-    scene.delayTap(ChatScene::MESSAGE_WAIT);
+    chat.playSound(node.isMainCharacter() ? "sounds/VL_MainMessage.mp3"
+                                          : "sounds/VL_OtherMessage.mp3");
+    chat.delayTap(MessageViewHost::MESSAGE_WAIT);
+}
+
+engine::Ref<engine::Node> speakerName(const MessageViewHost& chat, const ScriptNode& node,
+                                      float width, float y) {
+    bool main = node.isMainCharacter();
+    auto name = VelLabel::create(node.name, chat.isLargeText() ? 24 : 22, false);
+    name->setAnchorPoint(main ? engine::Vec2(1, 0.5f) : engine::Vec2(0, 0.5f));
+    name->setPosition(main ? width - 35 : 35, y);
+    name->setColor(NAME_COLOUR);
+    return name;
 }

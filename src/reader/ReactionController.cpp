@@ -3,7 +3,7 @@
 // requests that move the vote and fetch the counts a second after it.
 #include "src/reader/ReactionController.h"
 
-#include "src/reader/ChatScene.h"
+#include "src/reader/ChatHost.h"
 
 #include "engine/base/WeakCallback.h"
 #include "engine/platform/FileSystem.h"
@@ -11,7 +11,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/PropertyList.h"
 #include "engine/platform/Settings.h"
-#include "src/core/VelGame.h"
+#include "engine/ui/ImageView.h"
 #include "src/reader/EmojiCounts.h"
 #include "src/reader/EmojiPicker.h"
 #include "src/reader/ReactionMark.h"
@@ -44,18 +44,18 @@ bool lineOfKey(const std::string& key, int& line) {
 } // namespace
 
 std::string ReactionController::reactionFilePath() const {
-    return engine::FileSystem::instance().writablePath() + "save/" + scene.storyId +
+    return engine::FileSystem::instance().writablePath() + "save/" + chat.getStoryId() +
            "_emojis.plist";
 }
 
 std::string ReactionController::countsFilePath() const {
-    return engine::FileSystem::instance().writablePath() + "save/" + scene.storyId +
+    return engine::FileSystem::instance().writablePath() + "save/" + chat.getStoryId() +
            "_downloaded_likes.json";
 }
 
 void ReactionController::showEmojis(engine::Node* bubble) {
     // A press still pending on a bubble of a column rebuilt since opens nothing.
-    if (!bubble || !scene.column || bubble->parent() != scene.column.get()) {
+    if (!bubble || !chat.isInColumn(*bubble)) {
         return;
     }
     hideEmojis();
@@ -63,8 +63,8 @@ void ReactionController::showEmojis(engine::Node* bubble) {
     EmojiCounts::Row counts = EmojiCounts::readForLine(countsFilePath(), line);
     emojiPicker =
         EmojiPicker::create(counts, [this, line](int emoji) { emojiChosen(line, emoji); });
-    emojiPicker->setPosition(EmojiPicker::positionFor(*bubble, scene.settledContentY(*bubble)));
-    scene.chatScrollView->innerContainer()->addChild(emojiPicker);
+    emojiPicker->setPosition(EmojiPicker::positionFor(*bubble, chat.settledContentY(*bubble)));
+    chat.addToChatContent(emojiPicker);
 }
 
 void ReactionController::hideEmojis() {
@@ -77,7 +77,7 @@ void ReactionController::hideEmojis() {
 void ReactionController::emojiChosen(int lineValue, int emoji) {
     // The button that called us goes with the picker.
     engine::Ref<engine::Node> keep = emojiPicker;
-    scene.game->playSound("sounds/VL_GenericClick.mp3");
+    chat.playSound("sounds/VL_GenericClick.mp3");
     hideEmojis();
     saveEmojiLikes(lineValue, emoji);
     incrementEmojiLikes(lineValue, emoji);
@@ -95,13 +95,13 @@ void ReactionController::saveEmojiLikes(int lineValue, int emoji) {
     pendingReactions = reactions;
     ++reactionWritesPending;
     ensureSaveFolder();
-    engine::FileWorker::instance().writePropertyList(path, std::move(reactions),
-                                                     engine::weakCallback(&scene, [this](bool) {
-                                                         if (--reactionWritesPending == 0) {
-                                                             pendingReactions = engine::Value();
-                                                         }
-                                                         showEmojiLikes();
-                                                     }));
+    engine::FileWorker::instance().writePropertyList(
+        path, std::move(reactions), engine::weakCallback(chat.lifetime(), [this](bool) {
+            if (--reactionWritesPending == 0) {
+                pendingReactions = engine::Value();
+            }
+            showEmojiLikes();
+        }));
 }
 
 void ReactionController::showEmojiLikes() {
@@ -124,7 +124,7 @@ void ReactionController::showEmojiLikes() {
     }
     // The first bubble of each line value; pictures and announcements carry none.
     std::unordered_map<int, engine::Node*> bubbles;
-    for (const auto& widget : scene.chatWidgets) {
+    for (const auto& widget : chat.getChatWidgets()) {
         if (dynamic_cast<engine::ImageView*>(widget.get())) {
             bubbles.emplace(widget->tag(), widget.get());
         }
@@ -152,20 +152,20 @@ void ReactionController::showEmojiLikes() {
 }
 
 void ReactionController::incrementEmojiLikes(int lineValue, int emoji) {
-    std::string key = scene.storyId + "_" + std::to_string(lineValue) + "_emo";
-    int previous = scene.store->getInt(key, -1);
+    std::string key = chat.getStoryId() + "_" + std::to_string(lineValue) + "_emo";
+    int previous = chat.settings().getInt(key, -1);
     if (emoji == previous) {
         return;
     }
     if (previous != -1) {
         decrementEmojiLikes(lineValue, previous);
     }
-    scene.store->setInt(key, emoji);
-    scene.game->scheduleUserDefaultFlush();
+    chat.settings().setInt(key, emoji);
+    chat.scheduleUserDefaultFlush();
     engine::HttpClient::instance().post(
         ReactionRequests::request("/increment",
-                                  ReactionRequests::voteBody(scene.storyId, lineValue, emoji)),
-        engine::weakCallback(&scene, [this](const engine::HttpResponse& response) {
+                                  ReactionRequests::voteBody(chat.getStoryId(), lineValue, emoji)),
+        engine::weakCallback(chat.lifetime(), [this](const engine::HttpResponse& response) {
             onIncrementRequestCompleted(&engine::HttpClient::instance(), response);
         }));
 }
@@ -173,22 +173,22 @@ void ReactionController::incrementEmojiLikes(int lineValue, int emoji) {
 void ReactionController::decrementEmojiLikes(int lineValue, int emoji) {
     engine::HttpClient::instance().post(
         ReactionRequests::request("/decrement",
-                                  ReactionRequests::voteBody(scene.storyId, lineValue, emoji)),
+                                  ReactionRequests::voteBody(chat.getStoryId(), lineValue, emoji)),
         nullptr);
 }
 
 void ReactionController::onIncrementRequestCompleted(engine::HttpClient*,
                                                      const engine::HttpResponse& response) {
     if (ReactionRequests::succeeded(response)) {
-        scene.scheduleOnce(DOWNLOAD_EMOJI_LIKES_KEY, DOWNLOAD_AFTER_VOTE,
-                           [this] { downloadEmojiLikes(); });
+        chat.scheduleOnScene(DOWNLOAD_EMOJI_LIKES_KEY, DOWNLOAD_AFTER_VOTE,
+                             [this] { downloadEmojiLikes(); });
     }
 }
 
 void ReactionController::downloadEmojiLikes() {
     engine::HttpClient::instance().post(
-        ReactionRequests::request("/current", ReactionRequests::currentBody(scene.storyId)),
-        engine::weakCallback(&scene, [this](const engine::HttpResponse& response) {
+        ReactionRequests::request("/current", ReactionRequests::currentBody(chat.getStoryId())),
+        engine::weakCallback(chat.lifetime(), [this](const engine::HttpResponse& response) {
             onDownloadEmojiRequestCompleted(&engine::HttpClient::instance(), response);
         }));
 }

@@ -1,6 +1,7 @@
 // The reader's emoji reactions: the picker over a bubble, the marks of the
 // reader's own reactions, and the requests that move a vote and fetch the shared
-// counts. Owned by the ChatScene it serves, so the scene outlives it.
+// counts. Owned by the ChatScene it serves, so the scene outlives it; it reaches
+// the chat only through ChatHost.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -16,14 +17,14 @@ class HttpClient;
 struct HttpResponse;
 } // namespace engine
 
-class ChatScene;
+class ChatHost;
 
 class ReactionController {
 public:
     static constexpr const char* DOWNLOAD_EMOJI_LIKES_KEY = "downloadEmojiLikes";
     static constexpr double DOWNLOAD_AFTER_VOTE = 1.0;
 
-    explicit ReactionController(ChatScene& scene) : scene(scene) {}
+    explicit ReactionController(ChatHost& chat) : chat(chat) {}
     ReactionController(const ReactionController&) = delete;
     ReactionController& operator=(const ReactionController&) = delete;
 
@@ -49,7 +50,7 @@ public:
 private:
     void emojiChosen(int lineValue, int emoji);
 
-    ChatScene& scene;
+    ChatHost& chat;
     engine::Ref<engine::Node> emojiPicker;
     std::vector<engine::Ref<engine::Sprite>> emojiMarks;
     // The reaction dictionary last handed to the file worker, while writes of it

@@ -1,6 +1,7 @@
 // The reader's share prompt: once per reading, a tab beside the bubble at
 // shareNodeIndex that slides out on one tap and shares the story's page on the
-// next. Owned by the ChatScene it serves, so the scene outlives it.
+// next. Owned by the ChatScene it serves, so the scene outlives it; it reaches
+// the chat only through ChatHost.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -8,7 +9,7 @@
 
 #include <cstdint>
 
-class ChatScene;
+class ChatHost;
 
 class SharePromptController {
 public:
@@ -16,7 +17,7 @@ public:
     // shareNodeIndex). Stored as these integers under ID + "_share_status".
     enum ShareStatus : int32_t { SHARE_NOT_OFFERED = 1, SHARE_OFFERED = 2 };
 
-    explicit SharePromptController(ChatScene& scene) : scene(scene) {}
+    explicit SharePromptController(ChatHost& chat) : chat(chat) {}
     SharePromptController(const SharePromptController&) = delete;
     SharePromptController& operator=(const SharePromptController&) = delete;
 
@@ -43,7 +44,7 @@ private:
     void attachShareTab();
     void shareTabClicked();
 
-    ChatScene& scene;
+    ChatHost& chat;
     engine::Ref<engine::Node> shareTab;
     ShareStatus shareStatus = SHARE_NOT_OFFERED;
     int shareNodeIndex = 0;

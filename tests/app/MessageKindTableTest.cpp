@@ -1,13 +1,49 @@
-// The message-kind table: the reader has one complete row for each kind of the
-// format's table (the one the checker checks by), and a node written with just
-// the keys its format row names decodes whole.
+// The message-kind table: the kind list, the format's rows (the ones the checker
+// checks by) and the reader's rows agree, the reader has one complete row for
+// each kind, and a node written with just the keys its format row names decodes
+// whole.
 #include "src/reader/MessageKinds.h"
 #include "src/reader/StoryScript.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
+
+TEST(MessageKindTable, FormatAndReaderRowsFollowTheKindList) {
+    struct ListRow {
+        NodeKind kind;
+        std::string_view word;
+        unsigned keys;
+        const MessageKindRow* readerRow;
+    };
+#define LIST_ROW(kind, word, keys, readerRow) ListRow{NodeKind::kind, word, keys, &readerRow},
+    using story::READS_ANSWERS, story::READS_FILE, story::READS_LINE, story::READS_SPEAKER,
+        story::READS_TEXT;
+    const ListRow list[] = {VELMORA_NODE_KINDS(LIST_ROW)};
+#undef LIST_ROW
+    ASSERT_EQ(std::size(list), story::KIND_COUNT);
+    ASSERT_EQ(messageKindTable().size(), story::KIND_COUNT);
+    for (std::size_t i = 0; i < std::size(list); ++i) {
+        const ListRow& row = list[i];
+        const story::KindRules& rules = story::KIND_TABLE[i];
+        EXPECT_EQ(rules.kind, row.kind) << row.word;
+        EXPECT_EQ(&story::rulesOf(row.kind), &rules) << row.word;
+        EXPECT_EQ(rules.typeWord, row.word);
+        EXPECT_EQ(rules.message, (row.keys & READS_FILE)   ? story::MessageUse::StoryFile
+                                 : (row.keys & READS_TEXT) ? story::MessageUse::Text
+                                                           : story::MessageUse::None)
+            << row.word;
+        EXPECT_EQ(rules.readsSpeaker, (row.keys & READS_SPEAKER) != 0) << row.word;
+        EXPECT_EQ(rules.readsLineValue, (row.keys & READS_LINE) != 0) << row.word;
+        EXPECT_EQ(rules.readsAnswers, (row.keys & READS_ANSWERS) != 0) << row.word;
+        EXPECT_EQ(messageKindTable()[i], row.readerRow) << row.word;
+        EXPECT_EQ(&messageKindRow(row.kind), row.readerRow) << row.word;
+        // The row's own file names the kind it is for: it must be the list's.
+        EXPECT_EQ(row.readerRow->kind, row.kind) << row.word;
+    }
+}
 
 TEST(MessageKindTable, EveryFormatKindHasOneCompleteReaderRow) {
     std::set<NodeKind> formatKinds, readerKinds;
