@@ -3,15 +3,13 @@
 #include "app/VelmoraApplication.h"
 
 #include "app/HostCallbacks.h"
-#include "src/catalogue/CatalogueWiring.h"
-#include "src/dialogs/DialogWiring.h"
-#include "src/reader/ReaderHooks.h"
+#include "src/screens/AppNavigator.h"
 #include "src/screens/SplashScene.h"
 
+#include <memory>
+
 VelmoraApplication::VelmoraApplication(std::string storyId) : storyId_(std::move(storyId)) {
-    installCatalogueScreens();
-    installDialogScreens();
-    Navigator::install(std::make_unique<HookNavigator>());
+    Navigator::install(std::make_unique<AppNavigator>());
     firstSceneFactory = [] { return SplashScene::createScene(); };
 }
 

@@ -1,12 +1,8 @@
-// Hooks the catalogue and the end screen into the reader's hand-over points and
-// chooses the first scene of start-up until the splash screen takes that over.
+// Chooses the first scene of start-up until the splash screen takes that over.
 #pragma once
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
-
-// Fills the reader's catalogue and end-screen slots (ReaderHooks).
-void installCatalogueScreens();
 
 // The catalogue once "first_story_completed" is set, else the first story
 // (Application::firstStoryId()); the catalogue also when that story cannot open.

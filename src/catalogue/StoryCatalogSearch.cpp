@@ -7,6 +7,7 @@
 #include "engine/scene/NineSlice.h"
 #include "src/catalogue/StoryList.h"
 #include "src/core/AnalyticsParams.h"
+#include "src/core/Navigator.h"
 #include "src/core/VelGame.h"
 #include "src/host/PlatformBridge.h"
 #include "src/widgets/VelLabel.h"
@@ -45,6 +46,9 @@ void StoryCatalogScene::prepareSearch() {
     }
     overlay->setOpacity(PICKER_DIM);
     isPickingTag = true;
+    // Its buttons go straight on the overlay, so the picker tells the navigator
+    // itself that the overlay is taken.
+    Navigator::current().markOpen(DialogKind::TagPicker, *overlay);
     scrollView->setTouchEnabled(false);
 
     // The picker does not scroll: with many tags the lowest buttons fall below
@@ -117,6 +121,7 @@ void StoryCatalogScene::closePicker() {
     overlay->removeAllChildren(true);
     overlay->setOpacity(0);
     isPickingTag = false;
+    Navigator::current().markClosed(DialogKind::TagPicker, *overlay);
     scrollView->setTouchEnabled(true);
 }
 

@@ -57,7 +57,7 @@ NavStatus Navigator::openDialog(DialogKind kind, engine::Node& overlay) {
         return missingStatus();
     }
     prune();
-    open_.push_back({kind, dialog, &overlay});
+    open_.push_back({kind, dialog, &overlay, false});
     return NavStatus::Opened;
 }
 
@@ -71,11 +71,23 @@ NavStatus Navigator::openSideMenu(engine::Node& overlay) {
 bool Navigator::isDialogOpen(const engine::Node& overlay) {
     prune();
     for (const OpenDialog& entry : open_) {
-        if (entry.overlay == &overlay) {
+        if (entry.overlay.unsafeGet() == &overlay) {
             return true;
         }
     }
-    return overlay.childCount() > 0;
+    return false;
+}
+
+void Navigator::markOpen(DialogKind kind, engine::Node& overlay) {
+    markClosed(kind, overlay);
+    open_.push_back({kind, nullptr, &overlay, true});
+}
+
+void Navigator::markClosed(DialogKind kind, const engine::Node& overlay) {
+    prune();
+    std::erase_if(open_, [&](const OpenDialog& entry) {
+        return entry.marked && entry.kind == kind && entry.overlay.unsafeGet() == &overlay;
+    });
 }
 
 std::optional<DialogKind> Navigator::topDialog() {
@@ -88,10 +100,17 @@ std::optional<DialogKind> Navigator::topDialog() {
 
 void Navigator::prune() {
     // A dialog leaves its overlay once its close animation ends, and a newer
-    // dialog takes an older one's place; either way it is no longer open. The
-    // overlay pointer is only compared, never followed.
+    // dialog takes an older one's place; either way it is no longer open. A
+    // marked entry closes with its overlay's scene at the latest.
     std::erase_if(open_, [](const OpenDialog& entry) {
+        engine::Node* overlay = entry.overlay.unsafeGet();
+        if (!overlay) {
+            return true;
+        }
+        if (entry.marked) {
+            return false;
+        }
         engine::Node* dialog = entry.dialog.unsafeGet();
-        return !dialog || dialog->parent() != entry.overlay;
+        return !dialog || dialog->parent() != overlay;
     });
 }

@@ -1,6 +1,6 @@
 // The one way scenes leave for another screen or open a dialog. The app installs
 // a navigator at start (tests install their own); the stack of open dialogs it
-// keeps answers whether something modal is open on an overlay.
+// keeps is the only answer to whether something modal is open on an overlay.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-enum class DialogKind { SideMenu, Help, DataSettings };
+// TagPicker is the catalogue's own: it opens itself (markOpen) rather than
+// through a builder, since its buttons sit straight on the overlay.
+enum class DialogKind { SideMenu, Help, DataSettings, TagPicker };
 
 // What came of a request: the callers stay where they are on anything but Opened.
 enum class NavStatus { Opened, NotInstalled, NoScreen, Busy };
@@ -34,9 +36,13 @@ public:
     NavStatus openDialog(DialogKind kind, engine::Node& overlay);
     // The side menu, only while nothing is open on `overlay`.
     NavStatus openSideMenu(engine::Node& overlay);
-    // A dialog of the stack still on `overlay`, or anything else placed there
-    // (the tag picker's buttons live straight on the overlay).
+    // Whether a dialog of the stack is still open on `overlay`. Nodes placed on
+    // the overlay without the navigator do not count.
     bool isDialogOpen(const engine::Node& overlay);
+    // For what opens itself on `overlay` (the tag picker): on the stack from
+    // markOpen until markClosed, or until the overlay is gone.
+    void markOpen(DialogKind kind, engine::Node& overlay);
+    void markClosed(DialogKind kind, const engine::Node& overlay);
     // The newest dialog still open on any overlay.
     std::optional<DialogKind> topDialog();
 
@@ -53,8 +59,10 @@ protected:
 private:
     struct OpenDialog {
         DialogKind kind;
+        // Null for a marked entry: it has no node of its own to follow.
         engine::WeakRef<engine::Node> dialog;
-        const engine::Node* overlay;
+        engine::WeakRef<engine::Node> overlay;
+        bool marked;
     };
     // Drops the dialogs that have closed (removed from their overlay or gone).
     void prune();

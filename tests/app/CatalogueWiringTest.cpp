@@ -1,8 +1,10 @@
-// Start-up's choice of the first scene and the reader's hand-over slots.
+// Start-up's choice of the first scene, and the app's navigator building the
+// reader's exits and every dialog.
 #include "CatalogueTestSupport.h"
 
 #include "src/catalogue/CatalogueWiring.h"
-#include "src/reader/ReaderHooks.h"
+#include "src/catalogue/StoryCatalogScene.h"
+#include "src/screens/AppNavigator.h"
 
 class CatalogueWiringTest : public CatalogueTest {
 protected:
@@ -33,13 +35,35 @@ TEST_F(CatalogueWiringTest, StartUpOpensTheCatalogueOnceAStoryWasCompleted) {
     }
 }
 
-TEST_F(CatalogueWiringTest, TheReaderReachesTheCatalogueAndTheEndScreen) {
-    installCatalogueScreens();
-    ReaderHooks& hooks = ReaderHooks::instance();
-    ASSERT_TRUE(hooks.catalogue && hooks.endScene);
-    EXPECT_EQ(layerClass(hooks.catalogue().get()), "StoryCatalogScene");
-    EXPECT_EQ(layerClass(hooks.endScene("lantern_path").get()), "EndScene");
-    EXPECT_FALSE(hooks.endScene("../x"));
-    hooks.catalogue = nullptr;
-    hooks.endScene = nullptr;
+TEST_F(CatalogueWiringTest, TheAppNavigatorBuildsEveryScreenAndDialog) {
+    AppNavigator navigator;
+    EXPECT_EQ(layerClass(navigator.endScene("lantern_path").get()), "EndScene");
+    EXPECT_FALSE(navigator.endScene("../x"));
+    engine::Ref<engine::Scene> scene = navigator.catalogueScene();
+    ASSERT_EQ(layerClass(scene.get()), "StoryCatalogScene");
+    run(scene);
+
+    auto* catalogue = static_cast<StoryCatalogScene*>(scene->children().front().get());
+    engine::Node& overlay = *catalogue->getOverlay();
+    struct Case {
+        DialogKind kind;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {DialogKind::SideMenu, "SideMenu"},
+        {DialogKind::Help, "HelpDialog"},
+        {DialogKind::DataSettings, "DataSettingsDialog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        overlay.removeAllChildren(true);
+        ASSERT_EQ(navigator.openDialog(c.kind, overlay), NavStatus::Opened);
+        ASSERT_EQ(overlay.childCount(), 1u);
+        EXPECT_EQ(overlay.children().back()->className(), c.dialog);
+        EXPECT_EQ(navigator.topDialog(), c.kind);
+    }
+    // The catalogue's tag picker opens itself; nothing builds it from outside.
+    overlay.removeAllChildren(true);
+    EXPECT_EQ(navigator.openDialog(DialogKind::TagPicker, overlay), NavStatus::NoScreen);
+    EXPECT_EQ(overlay.childCount(), 0u);
 }

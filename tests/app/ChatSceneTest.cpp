@@ -162,7 +162,7 @@ TEST_F(ReaderTest, BackKeyBeforeAnyCompletionEndsTheApp) {
 TEST_F(ReaderTest, CloseButtonAfterACompletionFadesToTheCatalogue) {
     engine::Settings::instance().setBool("first_story_completed", true);
     auto catalogue = engine::Scene::create();
-    ReaderHooks::instance().catalogue = [catalogue] { return catalogue; };
+    testNavigator->catalogue = catalogue;
     std::vector<engine::SceneChange> changes;
     engine::Director::instance().setSceneChangeObserver(
         [&](const engine::SceneChange& change) { changes.push_back(change); });
@@ -178,14 +178,11 @@ TEST_F(ReaderTest, CloseButtonAfterACompletionFadesToTheCatalogue) {
 }
 
 TEST_F(ReaderTest, MenuButtonOpensTheSideMenuOnlyWhileNothingIsOpen) {
-    int opened = 0;
-    ReaderHooks::instance().sideMenu = [&](engine::Node* overlay) {
-        ++opened;
-        overlay->addChild(engine::Node::create()); // the menu, not yet dimming
-    };
+    testNavigator->dialogs = TestNavigator::Dialogs::StandIn; // the menu, not yet dimming
     ChatScene* chat = open("tiny");
     engine::Vec2 menu = centreOf(*findByImage(*chat, "nav_menu.png"));
     tapAt(menu);
     tapAt(menu);
-    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(testNavigator->dialogRequests.size(), 1u);
+    EXPECT_EQ(testNavigator->dialogRequests[0].kind, DialogKind::SideMenu);
 }

@@ -2,6 +2,8 @@
 // (in a temporary data folder) and a captured effects log, on the virtual clock.
 #pragma once
 
+#include "TestNavigator.h"
+
 #include "engine/platform/Audio.h"
 #include "engine/platform/EffectsLog.h"
 #include "engine/platform/FileSystem.h"
@@ -9,7 +11,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "src/core/VelGame.h"
-#include "src/reader/ReaderHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +37,15 @@ protected:
         engine::FileSystem::instance().setWritablePath(dataDir.string());
         engine::EffectsLog::instance().reset();
         engine::EffectsLog::instance().captureForTesting(true);
-        // As the app does at start; each test fills the factories it needs.
-        Navigator::install(std::make_unique<HookNavigator>());
+        // As the app does at start; each test sets what its navigator hands out.
+        auto navigator = std::make_unique<TestNavigator>();
+        testNavigator = navigator.get();
+        Navigator::install(std::move(navigator));
     }
 
     void TearDown() override {
         Navigator::install(nullptr);
+        testNavigator = nullptr;
         VelGame::destroyInstance();
         engine::Director::reset();
         engine::Settings::instance().reset();
@@ -73,4 +77,6 @@ protected:
 
     std::filesystem::path dataDir;
     int flushes = 0;
+    // The installed navigator; null once a test installs another.
+    TestNavigator* testNavigator = nullptr;
 };

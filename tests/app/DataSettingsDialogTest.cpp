@@ -5,7 +5,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 #include "src/dialogs/DataSettingsDialog.h"
-#include "src/dialogs/DialogWiring.h"
 #include "src/screens/PrivacyScene.h"
 
 class DataSettingsDialogTest : public DialogTest {

@@ -13,7 +13,6 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "src/core/VelLayer.h"
-#include "src/reader/ReaderHooks.h"
 
 #include <fstream>
 #include <string>
@@ -71,11 +70,9 @@ protected:
         engine::MessageBox::instance().clear();
         engine::UrlOpener::instance().clear();
         VelGame::getInstance()->init(0, screenType(), 1.0f, false);
-        ReaderHooks::instance() = ReaderHooks();
     }
     void TearDown() override {
         engine::FileWorker::instance().drain();
-        ReaderHooks::instance() = ReaderHooks();
         host = nullptr;
         engine::MessageBox::instance().clear();
         engine::UrlOpener::instance().clear();

@@ -77,11 +77,7 @@ TEST_F(EndingTest, SecondReadingEndsTheSameWaySilently) {
 
 TEST_F(EndingTest, HandOverFadesToTheEndScreenThreeSecondsAfterTheEnd) {
     auto endScene = engine::Scene::create();
-    std::string handedOver;
-    ReaderHooks::instance().endScene = [&](const std::string& id) {
-        handedOver = id;
-        return endScene;
-    };
+    testNavigator->end = endScene;
     engine::Director::instance().setSceneChangeObserver(
         [&](const engine::SceneChange& change) { changes.push_back(change); });
     readTinyToTheEnd();
@@ -94,7 +90,7 @@ TEST_F(EndingTest, HandOverFadesToTheEndScreenThreeSecondsAfterTheEnd) {
     EXPECT_TRUE(changes.empty());
     advance(0.1);
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(handedOver, "tiny");
+    EXPECT_EQ(testNavigator->endRequests, std::vector<std::string>{"tiny"});
     EXPECT_EQ(changes[0].scene, endScene);
     EXPECT_EQ(changes[0].transition, "fade");
     EXPECT_DOUBLE_EQ(changes[0].duration, 0.25);

@@ -1,17 +1,17 @@
 // The navigator's stack of open dialogs on real dialogs: what is open follows
-// their opening, replacement and close animation; a missing dialog or a missing
+// their opening, replacement and close animation, and nothing placed on the
+// overlay without the navigator; a dialog that cannot be built or a missing
 // navigator is reported, never a silent no-op.
 #include "DialogTestSupport.h"
 
 #include "src/core/Navigator.h"
-#include "src/dialogs/DialogWiring.h"
 #include "src/dialogs/VelDialog.h"
 
 class NavigatorDialogStackTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        installDialogScreens();
+        testNavigator->dialogs = TestNavigator::Dialogs::Real;
         overlay = runHost()->dimmer();
     }
     VelDialog* newest() const { return dynamic_cast<VelDialog*>(overlay->children().back().get()); }
@@ -44,8 +44,32 @@ TEST_F(NavigatorDialogStackTest, TheStackFollowsOpeningReplacementAndClosing) {
     EXPECT_EQ(navigator.topDialog(), DialogKind::SideMenu);
 }
 
+TEST_F(NavigatorDialogStackTest, OnlyTheStackSaysWhatIsOpen) {
+    Navigator& navigator = Navigator::current();
+    // A node on the overlay that no one opened as a dialog takes nothing.
+    overlay->addChild(engine::Node::create());
+    EXPECT_FALSE(navigator.isDialogOpen(*overlay));
+    overlay->removeAllChildren(true);
+
+    // What opens itself is open from markOpen to markClosed, on its overlay only.
+    auto other = engine::LayerColor::create(engine::Color4B(0, 0, 0, 0));
+    navigator.markOpen(DialogKind::TagPicker, *overlay);
+    EXPECT_TRUE(navigator.isDialogOpen(*overlay));
+    EXPECT_FALSE(navigator.isDialogOpen(*other));
+    EXPECT_EQ(navigator.topDialog(), DialogKind::TagPicker);
+    EXPECT_EQ(navigator.openSideMenu(*overlay), NavStatus::Busy);
+    navigator.markClosed(DialogKind::TagPicker, *overlay);
+    EXPECT_FALSE(navigator.isDialogOpen(*overlay));
+
+    // A marked overlay that goes away takes its entry with it.
+    navigator.markOpen(DialogKind::TagPicker, *other);
+    EXPECT_TRUE(navigator.isDialogOpen(*other));
+    other = nullptr;
+    EXPECT_EQ(navigator.topDialog(), std::nullopt);
+}
+
 TEST_F(NavigatorDialogStackTest, MissingDialogsAndAMissingNavigatorAreReported) {
-    ReaderHooks::instance().helpDialog = nullptr;
+    testNavigator->dialogs = TestNavigator::Dialogs::None;
     EXPECT_EQ(Navigator::current().openDialog(DialogKind::Help, *overlay), NavStatus::NoScreen);
     EXPECT_EQ(Navigator::current().topDialog(), std::nullopt);
 

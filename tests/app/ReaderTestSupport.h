@@ -9,7 +9,6 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "src/reader/ChatScene.h"
-#include "src/reader/ReaderHooks.h"
 
 #include <fstream>
 #include <sstream>
@@ -28,11 +27,9 @@ protected:
         engine::SpriteFrameCache::instance().removeAll();
         engine::TextureCache::instance().removeAll();
         VelGame::getInstance()->init(0, screenType(), 1.0f, false);
-        ReaderHooks::instance() = ReaderHooks();
     }
     void TearDown() override {
         engine::FileWorker::instance().drain();
-        ReaderHooks::instance() = ReaderHooks();
         reader = nullptr;
         CoreTest::TearDown();
     }

@@ -6,7 +6,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ProgressBar.h"
 #include "src/catalogue/StoryCatalogScene.h"
-#include "src/reader/ReaderHooks.h"
+#include "src/core/Navigator.h"
 #include "src/widgets/VelLabel.h"
 
 #include <cmath>
@@ -234,21 +234,20 @@ TEST_F(StoryCatalogSceneTest, TappingACellOpensItsStoryThroughAFadeThenClicks) {
 
 TEST_F(StoryCatalogSceneTest, TheMenuOpensOnlyWhileNothingIsOpenOnTheOverlay) {
     writeStoryList(packagedList(1));
-    int menus = 0;
-    ReaderHooks::instance().sideMenu = [&menus](engine::Node*) { ++menus; };
+    testNavigator->dialogs = TestNavigator::Dialogs::StandIn;
     StoryCatalogScene* catalogue = open();
     // A dialog on the overlay blocks the menu from the frame it opens, before
     // the overlay has darkened; an overlay still fading with nothing on it does not.
-    auto dialog = engine::Node::create();
-    catalogue->getOverlay()->addChild(dialog);
+    engine::LayerColor* overlay = catalogue->getOverlay();
+    ASSERT_EQ(Navigator::current().openDialog(DialogKind::Help, *overlay), NavStatus::Opened);
     tap({740, H - 42});
-    EXPECT_EQ(menus, 0);
-    dialog->removeFromParent();
-    catalogue->getOverlay()->setOpacity(100);
+    EXPECT_EQ(testNavigator->dialogRequests.size(), 1u);
+    overlay->removeAllChildren(true);
+    overlay->setOpacity(100);
     tap({740, H - 42});
-    EXPECT_EQ(menus, 1);
+    ASSERT_EQ(testNavigator->dialogRequests.size(), 2u);
+    EXPECT_EQ(testNavigator->dialogRequests[1].kind, DialogKind::SideMenu);
     EXPECT_EQ(clickSounds(), 0u) << "the side menu plays its own sound";
-    ReaderHooks::instance().sideMenu = nullptr;
 }
 
 TEST_F(StoryCatalogSceneTest, TheBackKeyEndsTheAppAlsoWhilePickingATag) {
@@ -262,17 +261,14 @@ TEST_F(StoryCatalogSceneTest, TheBackKeyEndsTheAppAlsoWhilePickingATag) {
 
 TEST_F(StoryCatalogSceneTest, TheSideMenuEventsOpenTheirDialogsOnTheOverlay) {
     writeStoryList(packagedList(1));
-    std::vector<std::string> opened;
-    engine::Node* where = nullptr;
-    ReaderHooks& hooks = ReaderHooks::instance();
-    hooks.helpDialog = [&](engine::Node* overlay) { opened.push_back("help"), where = overlay; };
-    hooks.dataSettingsDialog = [&](engine::Node*) { opened.push_back("data"); };
     StoryCatalogScene* catalogue = open();
     for (const char* event : {"EVENT_HELP_DIALOG", "EVENT_DATA_SETTINGS_DIALOG", "EVENT_OTHER"}) {
         VelGame::getInstance()->sendCustomEvent(event);
     }
-    EXPECT_EQ(opened, (std::vector<std::string>{"help", "data"}));
-    EXPECT_EQ(where, catalogue->getOverlay());
-    hooks.helpDialog = nullptr;
-    hooks.dataSettingsDialog = nullptr;
+    const auto& opened = testNavigator->dialogRequests;
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].kind, DialogKind::Help);
+    EXPECT_EQ(opened[1].kind, DialogKind::DataSettings);
+    EXPECT_EQ(opened[0].overlay, catalogue->getOverlay());
+    EXPECT_EQ(opened[1].overlay, catalogue->getOverlay());
 }

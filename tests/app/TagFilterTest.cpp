@@ -1,9 +1,10 @@
 // Tag picker: its buttons in byte-wise order, a tag choice, "All" and a touch
-// beside the buttons, the click at the end of every picker touch, and the
-// entries that each filter leaves.
+// beside the buttons, the click at the end of every picker touch, the entries
+// that each filter leaves, and the overlay taken while it is open.
 #include "CatalogueTestSupport.h"
 
 #include "src/catalogue/StoryCatalogScene.h"
+#include "src/core/Navigator.h"
 
 namespace {
 
@@ -149,6 +150,21 @@ TEST_F(TagFilterTest, WhilePickingNoTouchReachesTheCatalogue) {
     catalogue->prepareSearch();
     tap({206, 500});
     EXPECT_TRUE(sceneChanges.empty());
+}
+
+TEST_F(TagFilterTest, ThePickerTakesTheOverlayUntilItCloses) {
+    testNavigator->dialogs = TestNavigator::Dialogs::StandIn;
+    StoryCatalogScene* catalogue = openPicker();
+    engine::LayerColor* overlay = catalogue->getOverlay();
+    Navigator& navigator = Navigator::current();
+    EXPECT_TRUE(navigator.isDialogOpen(*overlay));
+    EXPECT_EQ(navigator.topDialog(), DialogKind::TagPicker);
+    EXPECT_EQ(navigator.openSideMenu(*overlay), NavStatus::Busy);
+    tap({100, 100});
+    EXPECT_FALSE(navigator.isDialogOpen(*overlay));
+    EXPECT_EQ(navigator.openSideMenu(*overlay), NavStatus::Opened);
+    ASSERT_EQ(testNavigator->dialogRequests.size(), 1u);
+    EXPECT_EQ(testNavigator->dialogRequests[0].kind, DialogKind::SideMenu);
 }
 
 TEST_F(TagFilterTest, AnEmptyListOffersAllAlone) {

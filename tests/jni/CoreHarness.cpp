@@ -8,14 +8,12 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
-#include "src/catalogue/CatalogueWiring.h"
 #include "src/core/Application.h"
 #include "src/core/VelGame.h"
-#include "src/dialogs/DialogWiring.h"
 #include "src/host/PlatformBridge.h"
 #include "src/host/jni/JavaStrings.h"
 #include "src/reader/ChatScene.h"
-#include "src/reader/ReaderHooks.h"
+#include "src/screens/AppNavigator.h"
 #include "src/screens/SplashScene.h"
 #include "tests/jni/LocalRefCounter.h"
 
@@ -110,9 +108,7 @@ JNIEXPORT jboolean JNICALL Java_com_quillborn_velmora_CoreHarness_start(JNIEnv* 
 
     core->frontend = std::make_unique<engine::HeadlessFrontend>();
     core->app = std::make_unique<Application>();
-    installCatalogueScreens();
-    installDialogScreens();
-    Navigator::install(std::make_unique<HookNavigator>());
+    Navigator::install(std::make_unique<AppNavigator>());
     core->app->firstSceneFactory = [] { return SplashScene::createScene(); };
     return core->frontend->launch(*core->app) ? JNI_TRUE : JNI_FALSE;
 }
