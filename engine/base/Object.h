@@ -28,14 +28,17 @@ public:
     // Created on first request so objects nobody watches pay nothing for it.
     const std::shared_ptr<const Object*>& lifeToken() const {
         if (!lifeToken_) {
-            lifeToken_ = std::make_shared<const Object*>(this);
+            lifeToken_ = std::make_unique<std::shared_ptr<const Object*>>(
+                std::make_shared<const Object*>(this));
         }
-        return lifeToken_;
+        return *lifeToken_;
     }
 
 private:
+    // Held through one pointer, null until watched: most objects never are. The
+    // count comes last, so a derived class may put a 4-byte member beside it.
+    mutable std::unique_ptr<std::shared_ptr<const Object*>> lifeToken_;
     int refCount_ = 0;
-    mutable std::shared_ptr<const Object*> lifeToken_;
 };
 
 } // namespace engine
