@@ -32,8 +32,13 @@ Color3B cascade(Color3B own, Color3B parent) {
 
 Node::Node() = default;
 
+const std::vector<Ref<Node>>& Node::noChildren() {
+    static const std::vector<Ref<Node>> none;
+    return none;
+}
+
 Node::~Node() {
-    for (auto& child : children_) {
+    for (auto& child : children()) {
         child->parent_ = nullptr;
     }
     if (Director* director = Director::existing()) {
@@ -94,23 +99,28 @@ void Node::addChild(Ref<Node> child, int localZOrder, std::string_view name) {
 }
 
 void Node::insertChild(Ref<Node> child, int z) {
+    if (!children_) {
+        children_ = std::make_unique<std::vector<Ref<Node>>>();
+    }
     // After every child of the same z: equal z keeps order of insertion.
+    std::vector<Ref<Node>>& children = *children_;
     auto at =
-        std::upper_bound(children_.begin(), children_.end(), z,
+        std::upper_bound(children.begin(), children.end(), z,
                          [](int value, const Ref<Node>& c) { return value < c->localZOrder_; });
-    children_.insert(at, std::move(child));
+    children.insert(at, std::move(child));
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    auto found = std::find_if(children_.begin(), children_.end(),
+    const std::vector<Ref<Node>>& children = this->children();
+    auto found = std::find_if(children.begin(), children.end(),
                               [&](const Ref<Node>& c) { return c.get() == child; });
-    if (found != children_.end()) {
-        detachChild(static_cast<std::size_t>(found - children_.begin()), cleanup);
+    if (found != children.end()) {
+        detachChild(static_cast<std::size_t>(found - children.begin()), cleanup);
     }
 }
 
 void Node::detachChild(std::size_t index, bool cleanup) {
-    Ref<Node> child = children_[index];
+    Ref<Node> child = (*children_)[index];
     if (child->running_) {
         child->onExit();
     }
@@ -118,9 +128,11 @@ void Node::detachChild(std::size_t index, bool cleanup) {
         child->cleanup();
     }
     // onExit overrides may have changed the list: find the child again.
-    auto found = std::find(children_.begin(), children_.end(), child);
-    if (found != children_.end()) {
-        children_.erase(found);
+    if (children_) {
+        auto found = std::find(children_->begin(), children_->end(), child);
+        if (found != children_->end()) {
+            children_->erase(found);
+        }
     }
     child->noteGeometryChanged();
     child->parent_ = nullptr;
@@ -134,8 +146,11 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
-    std::vector<Ref<Node>> old = std::move(children_);
-    children_.clear();
+    // The list itself stays: a visit over it may be under way.
+    std::vector<Ref<Node>> old;
+    if (children_) {
+        old.swap(*children_);
+    }
     ++childrenRevision_;
     if (parent_) {
         ++parent_->childrenRevision_;
@@ -159,7 +174,7 @@ void Node::removeFromParent(bool cleanup) {
 }
 
 Node* Node::childByTag(int tag) const {
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         if (child->tag_ == tag) {
             return child.get();
         }
@@ -183,7 +198,7 @@ void Node::setName(std::string_view name) {
 }
 
 Node* Node::childByName(std::string_view name) const {
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         if (child->name() == name) {
             return child.get();
         }
@@ -206,7 +221,7 @@ void Node::setLocalZOrder(int z) {
     localZOrder_ = z;
     if (parent_) {
         // Re-insert: the node goes after the children it now shares its z with.
-        auto& siblings = parent_->children_;
+        auto& siblings = *parent_->children_;
         auto found = std::find_if(siblings.begin(), siblings.end(),
                                   [&](const Ref<Node>& c) { return c.get() == this; });
         if (found != siblings.end()) {
@@ -365,7 +380,7 @@ void Node::onEnter() {
         director.actionRunner().resumeTarget(this);
     }
     // A snapshot: an onEnter override may add children, which enter on their own.
-    std::vector<Ref<Node>> children = children_;
+    std::vector<Ref<Node>> children = this->children();
     for (auto& child : children) {
         if (!child->running_ && child->parent_ == this) {
             child->onEnter();
@@ -374,7 +389,7 @@ void Node::onEnter() {
 }
 
 void Node::onExit() {
-    std::vector<Ref<Node>> children = children_;
+    std::vector<Ref<Node>> children = this->children();
     for (auto& child : children) {
         if (child->running_) {
             child->onExit();
@@ -397,7 +412,7 @@ void Node::cleanup() {
     if (usedListeners_) {
         director.eventDispatcher().removeListenersForNode(this, false);
     }
-    for (auto& child : children_) {
+    for (auto& child : children()) {
         child->cleanup();
     }
 }
@@ -419,17 +434,18 @@ void Node::visit(Renderer& renderer, const DrawContext& parentContext) {
         return;
     }
     const DrawContext context = contextFrom(parentContext);
+    const std::vector<Ref<Node>>& children = this->children();
     std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
-        children_[i]->visit(renderer, context);
+    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i) {
+        children[i]->visit(renderer, context);
     }
     // Culling costs four point transforms; nodes without a size skip it.
     if (contentSize_.width <= 0 || contentSize_.height <= 0 ||
         renderer.isVisible(context.nodeToWorld.applyToRect(Rect({0, 0}, contentSize_)))) {
         draw(renderer, context);
     }
-    for (; i < children_.size(); ++i) {
-        children_[i]->visit(renderer, context);
+    for (; i < children.size(); ++i) {
+        children[i]->visit(renderer, context);
     }
 }
 
@@ -454,7 +470,7 @@ void Node::stopAllActions() {
 
 void Node::stopAllActionsInSubtree() {
     stopAllActions();
-    for (auto& child : children_) {
+    for (auto& child : children()) {
         child->stopAllActionsInSubtree();
     }
 }
@@ -514,7 +530,7 @@ void Node::pauseSubtree() {
     if (usedActions_) {
         director.actionRunner().pauseTarget(this);
     }
-    for (auto& child : children_) {
+    for (auto& child : children()) {
         child->pauseSubtree();
     }
 }
@@ -528,7 +544,7 @@ void Node::resumeSubtree() {
     if (usedActions_) {
         director.actionRunner().resumeTarget(this);
     }
-    for (auto& child : children_) {
+    for (auto& child : children()) {
         child->resumeSubtree();
     }
 }

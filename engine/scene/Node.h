@@ -46,8 +46,8 @@ public:
     void removeFromParent(bool cleanup = true);
     Node* parent() const { return parent_; }
     // In draw order: local z, then order of insertion.
-    const std::vector<Ref<Node>>& children() const { return children_; }
-    std::size_t childCount() const { return children_.size(); }
+    const std::vector<Ref<Node>>& children() const { return children_ ? *children_ : noChildren(); }
+    std::size_t childCount() const { return children_ ? children_->size() : 0; }
     Node* childByTag(int tag) const;
     Node* childByName(std::string_view name) const;
     // The scene this node is attached to, or null.
@@ -160,6 +160,7 @@ protected:
 
 private:
     friend class EventDispatcher;
+    static const std::vector<Ref<Node>>& noChildren();
     void insertChild(Ref<Node> child, int z);
     void detachChild(std::size_t index, bool cleanup);
     // This node's box or visibility changed, as seen from its parent and
@@ -173,9 +174,13 @@ private:
         }
     }
 
-    // 32 bytes of Object, then the hot fields together.
+    // Laid out for size, as a chat holds thousands of nodes: the tag fills
+    // Object's last four bytes, the flags are bits, and the children and the
+    // name, which most nodes lack, are each one pointer, null while empty.
+    int tag_ = -1;
     Node* parent_ = nullptr;
-    std::vector<Ref<Node>> children_;
+    std::unique_ptr<std::vector<Ref<Node>>> children_;
+    std::unique_ptr<std::string> name_;
     Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;
@@ -183,23 +188,19 @@ private:
     float scaleY_ = 1;
     float rotation_ = 0;
     int localZOrder_ = 0;
-    int tag_ = -1;
     uint32_t childrenRevision_ = 0;
     Color3B color_;
     uint8_t opacity_ = 255;
-    bool visible_ = true;
-    bool running_ = false;
-    bool positionRefersToAnchor_ = true;
-    bool cascadeOpacity_ = false;
-    bool cascadeColor_ = false;
+    bool visible_ : 1 = true;
+    bool running_ : 1 = false;
+    bool positionRefersToAnchor_ : 1 = true;
+    bool cascadeOpacity_ : 1 = false;
+    bool cascadeColor_ : 1 = false;
     // Set once the node has ever had timers, actions or listeners, so that
     // tearing down a plain node skips the registry look-ups.
-    bool usedTimers_ = false;
-    bool usedActions_ = false;
-    bool usedListeners_ = false;
-    // Few nodes are named, and a chat holds thousands that are not: the name is
-    // kept apart, null while empty.
-    std::unique_ptr<std::string> name_;
+    bool usedTimers_ : 1 = false;
+    bool usedActions_ : 1 = false;
+    bool usedListeners_ : 1 = false;
 };
 
 } // namespace engine
