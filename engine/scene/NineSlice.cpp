@@ -19,7 +19,7 @@ Ref<NineSlice> NineSlice::create(std::string_view name) {
         frame = SpriteFrame::fromTexture(std::move(texture));
     }
     Ref<NineSlice> slice = createWithSpriteFrame(std::move(frame));
-    slice->setImageName(std::string(name));
+    slice->setImageName(name);
     return slice;
 }
 

@@ -26,7 +26,7 @@ Ref<Sprite> Sprite::createWithSpriteFrameName(std::string_view frameName) {
         return nullptr;
     }
     Ref<Sprite> sprite = createWithSpriteFrame(std::move(frame));
-    sprite->setImageName(std::string(frameName));
+    sprite->setImageName(frameName);
     return sprite;
 }
 
@@ -36,7 +36,7 @@ Ref<Sprite> Sprite::createWithFile(std::string_view fileName) {
         return nullptr;
     }
     Ref<Sprite> sprite = createWithTexture(std::move(texture));
-    sprite->setImageName(std::string(fileName));
+    sprite->setImageName(fileName);
     return sprite;
 }
 

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-TexturedNode::TexturedNode() {
+TexturedNode::TexturedNode() : imageName_(&sharedName({})) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
 }
 

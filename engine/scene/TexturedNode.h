@@ -3,12 +3,14 @@
 // the draw style they give the renderer. Derived nodes place the picture.
 #pragma once
 
+#include "engine/base/SharedName.h"
 #include "engine/render/Blend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/scene/Node.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -22,8 +24,8 @@ public:
 
     // The frame or file name the picture was asked for by ("bubble.png"); empty
     // for a texture handed over directly.
-    const std::string& imageName() const { return imageName_; }
-    void setImageName(std::string name) { imageName_ = std::move(name); }
+    const std::string& imageName() const { return *imageName_; }
+    void setImageName(std::string_view name) { imageName_ = &sharedName(name); }
 
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
@@ -40,11 +42,13 @@ protected:
     DrawStyle drawStyle(const DrawContext& context) const;
 
 private:
-    Ref<SpriteFrame> frame_;
-    std::string imageName_;
-    BlendFunc blend_;
+    // The flips fill the node's last bytes; the name is shared with every node
+    // and widget named alike.
     bool flipX_ = false;
     bool flipY_ = false;
+    BlendFunc blend_;
+    Ref<SpriteFrame> frame_;
+    const std::string* imageName_;
 };
 
 } // namespace engine

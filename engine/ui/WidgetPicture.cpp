@@ -21,12 +21,12 @@ bool WidgetPicture::load(std::string_view name, ImageSource source) {
             frame = SpriteFrame::fromTexture(std::move(texture), std::string(name));
         }
     }
-    name_ = std::string(name);
+    name_ = &sharedName(name);
     frame_ = std::move(frame);
     rebuild();
     requestRedraw();
     if (!frame_) {
-        logLine("ui", "missing picture " + name_);
+        logLine("ui", "missing picture " + *name_);
         return false;
     }
     return true;
@@ -41,7 +41,7 @@ void WidgetPicture::rebuild() {
     // with the widget's own transform.
     sprite_ = Sprite::createWithSpriteFrame(frame_);
     if (sprite_) {
-        sprite_->setImageName(name_);
+        sprite_->setImageName(*name_);
         sprite_->setAnchorPoint({0, 0});
     }
 }
@@ -61,6 +61,7 @@ void WidgetPicture::setScale9Enabled(bool enabled) {
 
 void WidgetPicture::setCapInsets(Rect insets) {
     insets_ = insets;
+    hasInsets_ = true;
     if (stretched()) {
         requestRedraw();
     }
@@ -68,13 +69,14 @@ void WidgetPicture::setCapInsets(Rect insets) {
 
 Rect WidgetPicture::capInsets() const {
     if (stretched()) {
-        return insets_.value_or(defaultCapInsets(originalSize()));
+        return hasInsets_ ? insets_ : defaultCapInsets(originalSize());
     }
-    return insets_.value_or(Rect());
+    return hasInsets_ ? insets_ : Rect();
 }
 
 void WidgetPicture::setPreferredSize(Size size) {
     preferred_ = size;
+    hasPreferred_ = true;
     if (stretched()) {
         requestRedraw();
     }
@@ -82,13 +84,13 @@ void WidgetPicture::setPreferredSize(Size size) {
 
 Size WidgetPicture::size() const {
     if (stretched()) {
-        return preferred_.value_or(originalSize());
+        return hasPreferred_ ? preferred_ : originalSize();
     }
     if (sprite_) {
         return sprite_->contentSize();
     }
     // Without a picture the size asked for stands, so an empty widget can still be hit.
-    return preferred_.value_or(Size());
+    return hasPreferred_ ? preferred_ : Size();
 }
 
 void WidgetPicture::draw(Renderer& renderer, const DrawContext& widgetContext) const {

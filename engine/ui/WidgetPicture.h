@@ -6,10 +6,10 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/base/SharedName.h"
 #include "engine/scene/DrawContext.h"
 #include "engine/scene/Sprite.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +26,7 @@ public:
     // False when no such frame or file exists; the picture is then empty.
     bool load(std::string_view name, ImageSource source);
     bool empty() const { return !frame_; }
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return *name_; }
     const Ref<SpriteFrame>& frame() const { return frame_; }
 
     void setScale9Enabled(bool enabled);
@@ -43,16 +43,20 @@ public:
 private:
     void rebuild();
 
-    Ref<SpriteFrame> frame_;
-    std::string name_;
     // A frame that can be stretched, with stretching on.
     bool stretched() const { return scale9_ && frame_ && frame_->texture(); }
     // The frame's size in design units.
     Size originalSize() const;
 
+    // Every bubble of a chat has one: the name is shared with every picture
+    // named alike, and the size and insets asked for are flagged, not optional.
+    Ref<SpriteFrame> frame_;
+    const std::string* name_ = &sharedName({});
     Ref<Sprite> sprite_; // the picture while not stretched
-    std::optional<Size> preferred_;
-    std::optional<Rect> insets_;
+    Size preferred_;
+    Rect insets_;
+    bool hasPreferred_ = false;
+    bool hasInsets_ = false;
     bool scale9_ = false;
 };
 
