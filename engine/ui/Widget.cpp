@@ -53,6 +53,19 @@ void Widget::setTouchEnabled(bool enabled) {
     }
 }
 
+Widget::Press& Widget::press() {
+    if (!press_) {
+        press_ = std::make_unique<Press>();
+    }
+    return *press_;
+}
+
+void Widget::setClickCallback(ClickCallback callback) {
+    if (callback || press_) {
+        press().clickCallback = std::move(callback);
+    }
+}
+
 void Widget::setSwallowTouches(bool swallow) {
     swallowTouches_ = swallow;
     if (listener_) {
@@ -71,13 +84,14 @@ void Widget::onEnter() {
 void Widget::onExit() {
     if (pressed_) {
         pressed_ = false;
-        if (Ref<Widget> sharer = sharer_.lock()) {
+        // A press always has its record.
+        if (Ref<Widget> sharer = press_->sharer.lock()) {
             Touch touch;
-            touch.location = touch.previousLocation = movePosition_;
-            touch.startLocation = beganPosition_;
+            touch.location = touch.previousLocation = press_->moved;
+            touch.startLocation = press_->began;
             sharer->interceptChildTouch(TouchPhase::Cancelled, this, touch);
         }
-        sharer_ = nullptr;
+        press_->sharer = nullptr;
     }
     Node::onExit();
 }
@@ -127,16 +141,17 @@ bool Widget::interceptChildTouch(TouchPhase, Widget*, const Touch&) {
 }
 
 void Widget::setPressPositions(TouchPhase phase, Vec2 location) {
+    Press& record = press();
     switch (phase) {
     case TouchPhase::Began:
-        beganPosition_ = movePosition_ = endPosition_ = location;
+        record.began = record.moved = record.ended = location;
         break;
     case TouchPhase::Moved:
-        movePosition_ = location;
+        record.moved = location;
         break;
     case TouchPhase::Ended:
     case TouchPhase::Cancelled:
-        endPosition_ = location;
+        record.ended = location;
         break;
     }
 }
@@ -150,7 +165,7 @@ bool Widget::handleTouchBegan(const Touch& touch) {
     pressTakenOver_ = false;
     setPressPositions(TouchPhase::Began, touch.location);
     Widget* sharer = sharingAncestor();
-    sharer_ = sharer;
+    press_->sharer = sharer;
     if (sharer) {
         sharer->interceptChildTouch(TouchPhase::Began, this, touch);
     }
@@ -164,7 +179,7 @@ void Widget::handleTouchMoved(const Touch& touch) {
     }
     Ref<Widget> keep = retained(this);
     setPressPositions(TouchPhase::Moved, touch.location);
-    if (Ref<Widget> sharer = sharer_.lock()) {
+    if (Ref<Widget> sharer = press_->sharer.lock()) {
         pressTakenOver_ =
             sharer->interceptChildTouch(TouchPhase::Moved, this, touch) || pressTakenOver_;
     }
@@ -178,11 +193,11 @@ void Widget::handleTouchEnded(const Touch& touch) {
     Ref<Widget> keep = retained(this);
     pressed_ = false;
     setPressPositions(TouchPhase::Ended, touch.location);
-    if (Ref<Widget> sharer = sharer_.lock()) {
+    if (Ref<Widget> sharer = press_->sharer.lock()) {
         pressTakenOver_ =
             sharer->interceptChildTouch(TouchPhase::Ended, this, touch) || pressTakenOver_;
     }
-    sharer_ = nullptr;
+    press_->sharer = nullptr;
     // Ending outside the widget, or after a scroll took the press over, is a
     // cancellation: no click.
     if (pressTakenOver_ || !hitTest(touch.location)) {
@@ -200,10 +215,10 @@ void Widget::handleTouchCancelled(const Touch& touch) {
     Ref<Widget> keep = retained(this);
     pressed_ = false;
     setPressPositions(TouchPhase::Cancelled, touch.location);
-    if (Ref<Widget> sharer = sharer_.lock()) {
+    if (Ref<Widget> sharer = press_->sharer.lock()) {
         sharer->interceptChildTouch(TouchPhase::Cancelled, this, touch);
     }
-    sharer_ = nullptr;
+    press_->sharer = nullptr;
     emitTouch(TouchPhase::Cancelled);
 }
 
@@ -216,8 +231,8 @@ void Widget::emitTouch(TouchPhase phase) {
 }
 
 void Widget::emitClick() {
-    if (clickCallback_) {
-        ClickCallback callback = clickCallback_;
+    if (press_ && press_->clickCallback) {
+        ClickCallback callback = press_->clickCallback;
         callback(this);
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/TouchPhase.h"
 
 #include <functional>
+#include <memory>
 
 namespace engine {
 
@@ -32,12 +33,12 @@ public:
 
     void setTouchCallback(TouchCallback callback) { touchCallback_ = std::move(callback); }
     // A press that ends inside the widget and was not taken over by a scroll.
-    void setClickCallback(ClickCallback callback) { clickCallback_ = std::move(callback); }
+    void setClickCallback(ClickCallback callback);
 
     // World positions of the current or last press.
-    Vec2 touchBeganPosition() const { return beganPosition_; }
-    Vec2 touchMovePosition() const { return movePosition_; }
-    Vec2 touchEndPosition() const { return endPosition_; }
+    Vec2 touchBeganPosition() const { return press_ ? press_->began : Vec2(); }
+    Vec2 touchMovePosition() const { return press_ ? press_->moved : Vec2(); }
+    Vec2 touchEndPosition() const { return press_ ? press_->ended : Vec2(); }
     // True between a claimed began and its end.
     bool isPressed() const { return pressed_; }
 
@@ -73,18 +74,26 @@ private:
     void registerListener();
     Widget* sharingAncestor() const;
 
-    Ref<TouchReceiver> listener_;
-    TouchCallback touchCallback_;
-    ClickCallback clickCallback_;
-    WeakRef<Widget> sharer_;
-    Vec2 beganPosition_;
-    Vec2 movePosition_;
-    Vec2 endPosition_;
+    // What most widgets of a chat never need, made when first wanted: the
+    // click callback, and the press (who shares it, where it went).
+    struct Press {
+        ClickCallback clickCallback;
+        WeakRef<Widget> sharer;
+        Vec2 began;
+        Vec2 moved;
+        Vec2 ended;
+    };
+    Press& press();
+
+    // The flags first: they fill the node's last bytes.
     bool touchEnabled_ = false;
     bool swallowTouches_ = true;
     bool pressed_ = false;
     // Set once an enclosing scroll view took the press over for a drag.
     bool pressTakenOver_ = false;
+    Ref<TouchReceiver> listener_;
+    TouchCallback touchCallback_;
+    std::unique_ptr<Press> press_;
 };
 
 } // namespace engine
