@@ -39,6 +39,11 @@ bool EmojiLabel::init(std::string_view text, float fontSize, engine::Color4B col
     return true;
 }
 
+const std::map<int, std::string>& EmojiLabel::picturePositions() const {
+    static const std::map<int, std::string> none;
+    return picturePositions_ ? *picturePositions_ : none;
+}
+
 void EmojiLabel::renderText(std::string_view text, float fontSize) {
     // The format's scan (src/story/EmojiMarkup.h): an unclosed brace stays as written.
     std::string rendered;
@@ -50,17 +55,20 @@ void EmojiLabel::renderText(std::string_view text, float fontSize) {
         std::string_view before = text.substr(from, mark.begin - from);
         letterIndex += static_cast<int>(engine::decodeUtf8(before).size());
         rendered.append(before);
-        picturePositions_[letterIndex] = std::string(mark.name);
+        if (!picturePositions_) {
+            picturePositions_ = std::make_unique<std::map<int, std::string>>();
+        }
+        (*picturePositions_)[letterIndex] = std::string(mark.name);
         rendered.append(PLACEHOLDER);
         letterIndex += 1;
         from = mark.end;
     }
     rendered.append(text.substr(from));
     setString(rendered);
-    if (picturePositions_.empty()) {
+    if (!picturePositions_) {
         return; // nothing to place later
     }
-    for (const auto& [index, name] : picturePositions_) {
+    for (const auto& [index, name] : *picturePositions_) {
         engine::Sprite* letter = letterAt(index);
         if (!letter) {
             return; // no pictures at all for this label
@@ -72,7 +80,7 @@ void EmojiLabel::renderText(std::string_view text, float fontSize) {
 
 void EmojiLabel::placePictures(float fontSize) {
     float scale = engine::Director::instance().contentScaleFactor() * 0.42f * fontSize / 27.0f;
-    for (const auto& [index, name] : picturePositions_) {
+    for (const auto& [index, name] : picturePositions()) {
         engine::Sprite* letter = letterAt(index);
         if (!letter) {
             continue;

@@ -8,6 +8,7 @@
 #include "engine/text/Label.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,7 @@ public:
     std::string className() const override { return "EmojiLabel"; }
 
     // Letter index of each placeholder and the picture name it stands for.
-    const std::map<int, std::string>& picturePositions() const { return picturePositions_; }
+    const std::map<int, std::string>& picturePositions() const;
     // The text as laid out: each mark replaced by its placeholder.
     const std::string& renderedText() const { return string(); }
 
@@ -45,5 +46,6 @@ private:
     using engine::Label::init; // the plain Node form stays out of reach
     void placePictures(float fontSize);
 
-    std::map<int, std::string> picturePositions_;
+    // Made only for a text with marks: most messages have none.
+    std::unique_ptr<std::map<int, std::string>> picturePositions_;
 };
