@@ -14,6 +14,7 @@ endfunction()
 
 velmora_pkg(velmora_pugixml pugixml libpugixml-dev)
 velmora_pkg(velmora_png libpng libpng-dev)
+velmora_pkg(velmora_deflate libdeflate libdeflate-dev)
 velmora_pkg(velmora_freetype freetype2 libfreetype-dev)
 velmora_pkg(velmora_harfbuzz harfbuzz libharfbuzz-dev)
 velmora_pkg(velmora_fribidi fribidi libfribidi-dev)

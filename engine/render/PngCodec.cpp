@@ -1,14 +1,17 @@
-// PNG through libpng. The pictures we ship and download are 8-bit RGB or RGBA
-// without colour-space chunks: those are read row by row straight into the
-// Image's buffer, with no conversions to set up. Every other kind goes through
-// libpng's simplified API, which does the format conversions (palette, grey,
-// 16 bit, transparency, gamma). Premultiplication is ours, in place.
+// PNG through libpng, after a direct path. The pictures we ship and download
+// are 8-bit RGB or RGBA without colour-space chunks: those are decoded by
+// PngCodecDirect (libdeflate and our own row filters, several times quicker
+// than libpng with zlib). What it leaves is read by libpng: the same kind row
+// by row straight into the Image's buffer, every other kind through libpng's
+// simplified API, which does the format conversions (palette, grey, 16 bit,
+// transparency, gamma). Premultiplication is ours, in place.
 //
 // The row reader skips zlib's Adler-32 over the image data: each chunk's CRC
 // already covers the same bytes, and libpng still checks every CRC.
 #include "engine/render/PngCodec.h"
 
 #include "engine/render/Pixel.h"
+#include "engine/render/PngCodecDirect.h"
 #include "engine/render/Premultiply.h"
 
 #include <png.h>
@@ -22,12 +25,6 @@
 namespace engine {
 
 namespace {
-
-// Pictures beyond these are not ours to show and would only exhaust memory: a
-// header alone could otherwise have us reserve a gigabyte (16384 squared at 4
-// bytes) before the first row turns out to be missing.
-constexpr png_uint_32 MAX_SIDE = 16384;
-constexpr uint64_t MAX_PIXELS = uint64_t{64} << 20;
 
 // Chunks that make the simplified API convert what it reads.
 constexpr png_uint_32 CONVERTING_CHUNKS =
@@ -122,11 +119,6 @@ private:
     png_infop info_ = nullptr;
 };
 
-bool fits(png_uint_32 width, png_uint_32 height) {
-    return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE &&
-           uint64_t{width} * height <= MAX_PIXELS;
-}
-
 enum class PlainRead { Read, Refused, NotPlain };
 
 PlainRead readPlain(const std::vector<uint8_t>& bytes, Image& image) {
@@ -138,7 +130,7 @@ PlainRead readPlain(const std::vector<uint8_t>& bytes, Image& image) {
     if (!header.plain()) {
         return PlainRead::NotPlain;
     }
-    if (!fits(header.width, header.height)) {
+    if (!pngSizeAllowed(header.width, header.height)) {
         return PlainRead::Refused;
     }
     image.resizeForOverwrite(static_cast<int>(header.width), static_cast<int>(header.height));
@@ -153,7 +145,7 @@ bool readConverted(const std::vector<uint8_t>& bytes, Image& image) {
         return false;
     }
     png.format = PNG_FORMAT_RGBA;
-    if (!fits(png.width, png.height)) {
+    if (!pngSizeAllowed(png.width, png.height)) {
         png_image_free(&png);
         return false;
     }
@@ -167,11 +159,21 @@ bool readConverted(const std::vector<uint8_t>& bytes, Image& image) {
 
 } // namespace
 
+bool pngSizeAllowed(uint32_t width, uint32_t height) {
+    constexpr uint32_t MAX_SIDE = 16384;
+    constexpr uint64_t MAX_PIXELS = uint64_t{64} << 20;
+    return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE &&
+           uint64_t{width} * height <= MAX_PIXELS;
+}
+
 std::optional<Image> decodePng(const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) {
         return std::nullopt;
     }
     Image image;
+    if (png::decodeDirect(bytes.data(), bytes.size(), image)) {
+        return image;
+    }
     PlainRead plain = readPlain(bytes, image);
     if (plain == PlainRead::Refused ||
         (plain == PlainRead::NotPlain && !readConverted(bytes, image))) {

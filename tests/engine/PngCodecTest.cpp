@@ -1,9 +1,12 @@
 // PNG decoding against libpng's simplified API with the plain per-pixel
-// premultiply, the obviously right decoder: every kind of file, damaged and
-// cut-short files, and the size limit. Test files are written here with
-// libpng's own writer, so each kind is exactly the one named.
+// premultiply, the obviously right decoder: every kind of file, each row filter
+// and image data split over many chunks (which the direct path must take, not
+// leave to libpng), the packaged pictures, damaged and cut-short files, and the
+// size limit. Test files are written here with libpng's own writer, so each
+// kind is exactly the one named.
 #include "engine/render/PngCodec.h"
 #include "engine/render/Pixel.h"
+#include "engine/render/PngCodecDirect.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,6 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <csetjmp>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace engine;
@@ -25,6 +31,8 @@ struct Kind {
     bool transparentColor = false;
     double gamma = 0;
     bool srgb = false;
+    int filters = 0;      // PNG_FILTER_* the writer may choose from; 0: its own choice
+    size_t idatBytes = 0; // the most image data per chunk; 0: the writer's default
 };
 
 void appendBytes(png_structp png, png_bytep data, size_t length) {
@@ -54,6 +62,12 @@ std::vector<uint8_t> writePng(const Kind& kind, png_uint_32 width, png_uint_32 h
     png_infop info = png_create_info_struct(png);
     std::vector<uint8_t> out;
     png_set_write_fn(png, &out, appendBytes, nullptr);
+    if (kind.filters != 0) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, kind.filters);
+    }
+    if (kind.idatBytes != 0) {
+        png_set_compression_buffer_size(png, kind.idatBytes);
+    }
     // The size goes in first so writeInto can read it back.
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -130,6 +144,7 @@ std::optional<std::vector<uint32_t>> reference(const std::vector<uint8_t>& bytes
         return std::nullopt;
     }
     std::vector<uint32_t> out;
+    out.reserve(rgba.size() / 4);
     for (size_t i = 0; i < rgba.size(); i += 4) {
         out.push_back(pixel::premultiply(Color4B(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3])));
     }
@@ -186,6 +201,16 @@ void fixCrc(std::vector<uint8_t>& bytes, const Chunk& chunk) {
 
 const Kind RGBA8{"RGBA 8", PNG_COLOR_TYPE_RGBA, 8};
 const Kind RGB8{"RGB 8", PNG_COLOR_TYPE_RGB, 8};
+const Kind RGBA8_SPLIT{
+    "RGBA 8 in chunks of 40 bytes", PNG_COLOR_TYPE_RGBA, 8, false, false, 0, false, 0, 40};
+
+std::optional<std::vector<uint32_t>> decodedDirectly(const std::vector<uint8_t>& bytes) {
+    Image image;
+    if (!png::decodeDirect(bytes.data(), bytes.size(), image)) {
+        return std::nullopt;
+    }
+    return std::vector<uint32_t>(image.pixels().begin(), image.pixels().end());
+}
 
 } // namespace
 
@@ -220,8 +245,48 @@ TEST(PngCodec, EveryKindDecodesAsLibpngConvertsIt) {
     }
 }
 
+// Each filter alone, on rows shorter and longer than the vector code's steps.
+TEST(PngCodec, EveryRowFilterIsDecodedDirectlyAsLibpngReadsIt) {
+    const std::pair<const char*, int> filters[] = {{"none", PNG_FILTER_NONE},
+                                                   {"sub", PNG_FILTER_SUB},
+                                                   {"up", PNG_FILTER_UP},
+                                                   {"average", PNG_FILTER_AVG},
+                                                   {"paeth", PNG_FILTER_PAETH}};
+    for (auto [filterName, filter] : filters) {
+        for (Kind kind : {RGBA8, RGB8, RGBA8_SPLIT}) {
+            kind.filters = filter;
+            for (png_uint_32 width : {1u, 2u, 5u, 17u, 70u}) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + filterName + ", width " +
+                             std::to_string(width));
+                std::vector<uint8_t> bytes = writePng(kind, width, 9);
+                auto want = reference(bytes);
+                ASSERT_TRUE(want);
+                EXPECT_EQ(decodedDirectly(bytes), want);
+                EXPECT_EQ(decoded(bytes), want);
+            }
+        }
+    }
+}
+
+TEST(PngCodec, PackagedPicturesAreDecodedDirectlyAsLibpngReadsThem) {
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VELMORA_CONTENT_DIR)) {
+        if (entry.path().extension() != ".png") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+        auto want = reference(bytes);
+        ASSERT_TRUE(want);
+        EXPECT_EQ(decodedDirectly(bytes), want);
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 20);
+}
+
 TEST(PngCodec, CutShortFilesAreRefusedAsLibpngRefusesThem) {
-    for (const Kind& kind : {RGBA8, RGB8}) {
+    for (const Kind& kind : {RGBA8, RGB8, RGBA8_SPLIT}) {
         std::vector<uint8_t> whole = writePng(kind, 19, 7);
         for (size_t length = 0; length < whole.size(); ++length) {
             std::vector<uint8_t> cut(whole.begin(), whole.begin() + length);
@@ -231,7 +296,7 @@ TEST(PngCodec, CutShortFilesAreRefusedAsLibpngRefusesThem) {
 }
 
 TEST(PngCodec, DamagedBytesAreRefusedAsLibpngRefusesThem) {
-    for (const Kind& kind : {RGBA8, RGB8}) {
+    for (const Kind& kind : {RGBA8, RGB8, RGBA8_SPLIT}) {
         const std::vector<uint8_t> whole = writePng(kind, 19, 7);
         std::vector<Chunk> chunks = chunksOf(whole);
         for (size_t at = 0; at < whole.size(); ++at) {
