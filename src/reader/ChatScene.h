@@ -21,6 +21,7 @@
 #include "src/reader/MessageViewHost.h"
 #include "src/reader/Playback.h"
 #include "src/reader/ReactionController.h"
+#include "src/reader/ReadingPercent.h"
 #include "src/reader/SharePromptController.h"
 #include "src/reader/StoryScript.h"
 
@@ -184,7 +185,9 @@ public:
     std::string saveFilePath() const;
 
     // The columns' shared arithmetic, exposed for tests.
-    static int progressPercent(int nodeIndex, int nodeCount, bool endsWithChoice);
+    static int progressPercent(int nodeIndex, int nodeCount, bool endsWithChoice) {
+        return readingPercent(nodeIndex, nodeCount, endsWithChoice);
+    }
     static double autoChatInterval(std::string_view type, std::size_t messageBytes);
 
 private:

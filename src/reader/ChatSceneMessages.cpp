@@ -17,19 +17,6 @@ constexpr float LONG_PRESS_TOLERANCE = 80;
 
 } // namespace
 
-int ChatScene::progressPercent(int index, int count, bool endsInChoice) {
-    int percent = 100;
-    if (index < count - 2) {
-        // Single precision, as the catalogue's stored values were computed.
-        float ratio = static_cast<float>(index) / static_cast<float>(count) * 100.0f;
-        percent = static_cast<int>(std::floor(ratio));
-    }
-    if (endsInChoice) {
-        percent = static_cast<int>(std::floor(percent * 0.5));
-    }
-    return percent;
-}
-
 void ChatScene::addMessageView(int index, bool restoring) {
     ScriptNode node = script.node(index);
     if (!node.isValid()) {

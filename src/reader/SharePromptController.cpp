@@ -8,14 +8,14 @@
 #include "engine/actions/Actions.h"
 #include "engine/platform/Settings.h"
 #include "src/host/PlatformBridge.h"
-#include "src/reader/ChatScene.h"
+#include "src/reader/ReadingPercent.h"
 #include "src/reader/ShareTab.h"
+#include "src/reader/StoryScript.h"
 
 void SharePromptController::showShareTab() {
     if (shareStatus == SHARE_NOT_OFFERED) {
         // Unlike the stored progress, not halved for a file that ends in a choice.
-        int percent =
-            ChatScene::progressPercent(chat.getNodeIndex(), chat.getScript().nodeCount(), false);
+        int percent = readingPercent(chat.getNodeIndex(), chat.getScript().nodeCount(), false);
         if (percent < chat.settings().getInt("shareStoryPer", 50)) {
             return;
         }
