@@ -252,6 +252,7 @@ void Node::setAnchorPoint(Vec2 anchor) {
 }
 
 void Node::setContentSize(Size size) {
+    contentSizePending_ = false;
     contentSize_ = size;
     markTransformDirty();
 }
@@ -275,8 +276,9 @@ void Node::setPositionRefersToAnchor(bool refers) {
 // Worked out on every call rather than cached: a dozen multiplications, against
 // 24 bytes in each of the thousands of nodes a chat holds.
 AffineTransform Node::nodeToParentTransform() const {
-    const float ax = anchor_.x * contentSize_.width;
-    const float ay = anchor_.y * contentSize_.height;
+    const Size size = contentSize();
+    const float ax = anchor_.x * size.width;
+    const float ay = anchor_.y * size.height;
     float cosine = 1;
     float sine = 0;
     if (rotation_ != 0) {
@@ -319,11 +321,11 @@ Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
 }
 
 Rect Node::boundingBox() const {
-    return nodeToParentTransform().applyToRect(Rect({0, 0}, contentSize_));
+    return nodeToParentTransform().applyToRect(Rect({0, 0}, contentSize()));
 }
 
 Rect Node::worldBoundingBox() const {
-    return nodeToWorldTransform().applyToRect(Rect({0, 0}, contentSize_));
+    return nodeToWorldTransform().applyToRect(Rect({0, 0}, contentSize()));
 }
 
 // ---- Appearance
@@ -440,8 +442,9 @@ void Node::visit(Renderer& renderer, const DrawContext& parentContext) {
         children[i]->visit(renderer, context);
     }
     // Culling costs four point transforms; nodes without a size skip it.
-    if (contentSize_.width <= 0 || contentSize_.height <= 0 ||
-        renderer.isVisible(context.nodeToWorld.applyToRect(Rect({0, 0}, contentSize_)))) {
+    const Size size = contentSize();
+    if (size.width <= 0 || size.height <= 0 ||
+        renderer.isVisible(context.nodeToWorld.applyToRect(Rect({0, 0}, size)))) {
         draw(renderer, context);
     }
     for (; i < children.size(); ++i) {

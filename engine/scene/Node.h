@@ -63,7 +63,13 @@ public:
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
     Vec2 anchorPoint() const { return anchor_; }
     void setAnchorPoint(Vec2 anchor);
-    Size contentSize() const { return contentSize_; }
+    Size contentSize() const {
+        if (contentSizePending_) {
+            contentSizePending_ = false;
+            settleContentSize();
+        }
+        return contentSize_;
+    }
     virtual void setContentSize(Size size);
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
@@ -157,6 +163,15 @@ public:
 
 protected:
     void markTransformDirty();
+    // For a node whose size follows work it puts off (a label's text layout):
+    // the size is out of date, and the first question about it, its box or its
+    // transform calls settleContentSize, which sets it.
+    void markContentSizePending() {
+        contentSizePending_ = true;
+        markTransformDirty();
+    }
+    bool contentSizePending() const { return contentSizePending_; }
+    virtual void settleContentSize() const {}
 
 private:
     friend class EventDispatcher;
@@ -196,6 +211,7 @@ private:
     bool positionRefersToAnchor_ : 1 = true;
     bool cascadeOpacity_ : 1 = false;
     bool cascadeColor_ : 1 = false;
+    mutable bool contentSizePending_ : 1 = false;
     // Set once the node has ever had timers, actions or listeners, so that
     // tearing down a plain node skips the registry look-ups.
     bool usedTimers_ : 1 = false;

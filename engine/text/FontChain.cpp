@@ -94,12 +94,18 @@ void FontChain::setSystemFaces(bool enabled) {
 }
 
 void FontChain::reset() {
+    ++revision_;
     members_.clear();
     emojiMember_ = -1;
     resolved_ = false;
     textCoverage_.clear();
     emojiCoverage_.clear();
     systemCoverage_.clear();
+}
+
+uint64_t FontChain::revision() {
+    resolveMembers();
+    return revision_;
 }
 
 void FontChain::resolveMembers() {

@@ -39,6 +39,10 @@ public:
     bool systemFaces() const { return systemFaces_; }
     // Forgets every resolved face and coverage (the content folders changed).
     void reset();
+    // Changes whenever the chain may pick other faces than before (reset, system
+    // faces turned on or off, other content folders), so that what was laid
+    // out with it can be thrown away.
+    uint64_t revision();
 
     ~FontChain();
     FontChain(const FontChain&) = delete;
@@ -57,6 +61,7 @@ private:
     std::vector<std::string> resolvedFor_; // the search paths the members were resolved in
     bool resolved_ = false;
     bool systemFaces_ = true;
+    uint64_t revision_ = 0;
     std::unordered_map<char32_t, int> textCoverage_;
     std::unordered_map<char32_t, int> emojiCoverage_;
     std::unordered_map<char32_t, int> systemCoverage_; // by fontconfig, per character

@@ -6,6 +6,7 @@
 #include "engine/scene/Redraw.h"
 #include "engine/text/FontCache.h"
 #include "engine/text/TextImage.h"
+#include "engine/text/TextLayoutCache.h"
 #include "engine/text/Utf8.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ Ref<Label> Label::create(std::string_view text, std::string_view fontFile, float
     label->maxLineWidth_ = maxLineWidth;
     label->horizontal_ = horizontal;
     label->vertical_ = vertical;
-    label->relayout();
+    // Everything is given: measured now, glyphs rasterised for the first draw.
+    label->measure();
     return label;
 }
 
@@ -49,17 +51,17 @@ void Label::setString(std::string_view text) {
         return;
     }
     text_ = std::string(text);
-    relayout();
+    textChanged();
 }
 
 void Label::setFontFile(std::string_view fontFile) {
     fontFile_ = sharedFontFile(fontFile);
-    relayout();
+    textChanged();
 }
 
 void Label::setFontSize(float size) {
     fontSize_ = size;
-    relayout();
+    textChanged();
 }
 
 void Label::setTextColor(Color4B color) {
@@ -70,13 +72,13 @@ void Label::setTextColor(Color4B color) {
 
 void Label::setMaxLineWidth(float width) {
     maxLineWidth_ = width;
-    relayout();
+    textChanged();
 }
 
 void Label::setAlignment(TextHAlignment horizontal, TextVAlignment vertical) {
     horizontal_ = horizontal;
     vertical_ = vertical;
-    relayout();
+    textChanged();
 }
 
 void Label::setHorizontalAlignment(TextHAlignment alignment) {
@@ -87,36 +89,47 @@ void Label::setVerticalAlignment(TextVAlignment alignment) {
     setAlignment(horizontal_, alignment);
 }
 
-void Label::relayout() {
-    recompose();
+void Label::textChanged() {
+    drawn_.reset();
+    requestRedraw();
+    if (marks_) {
+        // Letter sprites are children: they must stand at their letters before
+        // anything asks where they are, so a label that marks letters is
+        // measured at once.
+        measure();
+        return;
+    }
+    markContentSizePending();
+}
+
+void Label::settleContentSize() const {
+    // Measuring changes what the label shows, not what it is.
+    const_cast<Label*>(this)->measure();
+}
+
+void Label::measure() {
+    drawn_.reset();
     layoutScale_ = contentScale();
     font_ = FontCache::instance().font(*fontFile_, fontSize_ * layoutScale_);
-    std::u32string characters = decodeUtf8(text_);
     if (!font_) {
-        layout_ = TextLayout{};
-        layout_.letterCount = static_cast<int>(characters.size());
+        metrics_ = TextMetrics{};
+        metrics_.letterCount = static_cast<int>(decodeUtf8(text_).size());
         if (marks_) {
             marks_->layout = LetterLayout{};
-            marks_->layout.places.resize(characters.size());
+            marks_->layout.places.resize(static_cast<std::size_t>(metrics_.letterCount));
         }
         setContentSize(Size());
         return;
     }
-    fontGeneration_ = font_->generation();
     // Labels follow their text: no fixed box, so lines align among themselves.
-    const float box = 0;
-    layout_ = layoutText(*font_, characters, maxLineWidth_ * layoutScale_, horizontal_, box);
-    hasColorGlyphs_ = false;
-    for (const FaceSpan& span : layout_.faces) {
-        hasColorGlyphs_ = hasColorGlyphs_ || span.font->isColor();
-    }
-    Size text(layout_.width / layoutScale_, layout_.height / layoutScale_);
-    setContentSize(text);
+    metrics_ = TextLayoutCache::instance().metrics(*font_, text_, maxLineWidth_ * layoutScale_,
+                                                   horizontal_);
+    setContentSize(Size(metrics_.width / layoutScale_, metrics_.height / layoutScale_));
     if (marks_) {
         // Letter sprites already handed out move with their letters and keep their
         // visibility; those of characters no longer there stay where they were.
         marks_->layout =
-            layoutLetters(*font_, characters, maxLineWidth_ * layoutScale_, horizontal_, box);
+            layoutLetters(*font_, decodeUtf8(text_), maxLineWidth_ * layoutScale_, horizontal_, 0);
         std::vector<Ref<Sprite>>& sprites = marks_->sprites;
         sprites.resize(std::max(sprites.size(), marks_->layout.places.size()));
         for (size_t i = 0; i < marks_->layout.places.size(); ++i) {
@@ -125,10 +138,30 @@ void Label::relayout() {
             }
         }
     }
-    requestRedraw();
+}
+
+Label::Drawn* Label::drawn() {
+    contentSize(); // measured first: the face and scale come from there
+    if (!font_) {
+        return nullptr;
+    }
+    if (drawn_ && font_->generation() != drawn_->fontGeneration) {
+        drawn_.reset(); // the glyph cache was emptied under us: compose again
+    }
+    if (!drawn_) {
+        drawn_ = std::make_unique<Drawn>();
+        drawn_->layout = TextLayoutCache::instance().layout(
+            *font_, text_, maxLineWidth_ * layoutScale_, horizontal_);
+        drawn_->fontGeneration = font_->generation();
+        for (const FaceSpan& span : drawn_->layout->faces) {
+            drawn_->hasColorGlyphs = drawn_->hasColorGlyphs || span.font->isColor();
+        }
+    }
+    return drawn_.get();
 }
 
 void Label::placeLetters() {
+    contentSize(); // measured first: the face and scale come from there
     marks_ = std::make_unique<LetterMarks>();
     std::u32string characters = decodeUtf8(text_);
     if (font_) {
@@ -151,7 +184,7 @@ bool Label::glyphHidden(std::size_t glyph) const {
 
 float Label::textTop() const {
     float box = contentSize().height;
-    float text = layout_.height / layoutScale_;
+    float text = metrics_.height / layoutScale_;
     switch (vertical_) {
     case TextVAlignment::Top:
         return box;
@@ -164,7 +197,7 @@ float Label::textTop() const {
 }
 
 float Label::horizontalShift() const {
-    float extra = contentSize().width - layout_.width / layoutScale_;
+    float extra = contentSize().width - metrics_.width / layoutScale_;
     switch (horizontal_) {
     case TextHAlignment::Left:
         return 0;
@@ -183,7 +216,7 @@ Vec2 Label::letterPosition(int index) const {
 }
 
 Sprite* Label::letterAt(int index) {
-    if (index < 0 || index >= layout_.letterCount) {
+    if (index < 0 || index >= letterCount()) {
         return nullptr;
     }
     if (!marks_) {
@@ -204,11 +237,9 @@ Sprite* Label::letterAt(int index) {
 }
 
 void Label::draw(Renderer& renderer, const DrawContext& context) {
-    if (!font_ || layout_.glyphs.empty()) {
+    Drawn* d = drawn();
+    if (!d || d->layout->glyphs.empty()) {
         return;
-    }
-    if (font_->generation() != fontGeneration_) {
-        relayout(); // the glyph cache was emptied under us
     }
     // The text colour colours the glyphs, the node colour and opacity tint them.
     DrawStyle style;
@@ -220,48 +251,49 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
     if (style.opacity == 0) {
         return;
     }
-    if (hasColorGlyphs_) {
+    if (d->hasColorGlyphs) {
         drawColorGlyphs(renderer, style.opacity, context);
     }
     // Hiding or showing a letter sprite changes this node's children revision.
-    if (composedId_ != 0 && composedRevision_ != childrenRevision()) {
-        recompose();
+    if (d->composedId != 0 && d->composedRevision != childrenRevision()) {
+        d->composedId = 0;
+        d->composedTooBig = false;
     }
-    if (composedTooBig_) {
+    if (d->composedTooBig) {
         drawGlyphs(renderer, style, context);
         return;
     }
     PictureCache& cache = renderer.pictureCache();
-    auto maskKey = [this] {
-        IntRect whole{0, 0, composedBox_.width, composedBox_.height};
-        return PictureKey{composedId_, whole, whole.width, whole.height, false, false, true};
+    auto maskKey = [d] {
+        IntRect whole{0, 0, d->composedBox.width, d->composedBox.height};
+        return PictureKey{d->composedId, whole, whole.width, whole.height, false, false, true};
     };
-    const CoverageRuns* mask = composedId_ != 0 ? cache.findMask(maskKey()) : nullptr;
+    const CoverageRuns* mask = d->composedId != 0 ? cache.findMask(maskKey()) : nullptr;
     if (!mask) {
         TextImage text =
-            composeText(layout_, *font_, [this](size_t glyph) { return glyphHidden(glyph); });
+            composeText(*d->layout, *font_, [this](size_t glyph) { return glyphHidden(glyph); });
         if (text.mask.empty()) {
             return; // every letter hidden
         }
-        if (composedId_ == 0) {
-            composedId_ = newPictureId();
+        if (d->composedId == 0) {
+            d->composedId = newPictureId();
         }
-        composedRevision_ = childrenRevision();
-        composedBox_ = {text.left, text.top, text.mask.width(), text.mask.height()};
+        d->composedRevision = childrenRevision();
+        d->composedBox = {text.left, text.top, text.mask.width(), text.mask.height()};
         mask = CoverageRuns::fits(text.mask) ? cache.insertMask(maskKey(), CoverageRuns(text.mask))
                                              : nullptr;
         if (!mask) {
-            composedTooBig_ = true;
+            d->composedTooBig = true;
             drawGlyphs(renderer, style, context);
             return;
         }
     }
     const float unit = 1.f / layoutScale_;
-    float x = horizontalShift() + static_cast<float>(composedBox_.x) * unit;
-    float y = textTop() - static_cast<float>(composedBox_.y) * unit;
-    Rect place(x, y - static_cast<float>(composedBox_.height) * unit,
-               static_cast<float>(composedBox_.width) * unit,
-               static_cast<float>(composedBox_.height) * unit);
+    const IntRect& box = d->composedBox;
+    float x = horizontalShift() + static_cast<float>(box.x) * unit;
+    float y = textTop() - static_cast<float>(box.y) * unit;
+    Rect place(x, y - static_cast<float>(box.height) * unit, static_cast<float>(box.width) * unit,
+               static_cast<float>(box.height) * unit);
     if (renderer.drawMask(context.nodeToWorld, *mask, place,
                           pixel::premultiply(Color4B(style.color, style.opacity)))) {
         return;
@@ -278,26 +310,27 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
         drawGlyphs(renderer, style, context);
         return;
     }
-    style.pictureId = composedId_;
+    style.pictureId = d->composedId;
     renderer.drawImage(context.nodeToWorld, *image, image->bounds(), place, style);
 }
 
 void Label::drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawContext& context) {
+    const TextLayout& layout = *drawn_->layout;
     const float unit = 1.f / layoutScale_;
     const float left = horizontalShift();
     const float top = textTop();
-    layout_.forEachGlyph(*font_, [&](std::size_t i, Font& face) {
+    layout.forEachGlyph(*font_, [&](std::size_t i, Font& face) {
         if (face.isColor()) {
             return;
         }
-        const PlacedGlyph& placed = layout_.glyphs[i];
+        const PlacedGlyph& placed = layout.glyphs[i];
         const Glyph& glyph = face.glyph(placed.glyph);
         const Image& image = glyph.image;
         if (image.empty() || glyphHidden(i)) {
             return;
         }
         float x = left + (placed.penX + static_cast<float>(glyph.left)) * unit;
-        float y = top - (layout_.baseline(i) - static_cast<float>(glyph.top)) * unit;
+        float y = top - (layout.baseline(i) - static_cast<float>(glyph.top)) * unit;
         float w = static_cast<float>(image.width()) * unit;
         float h = static_cast<float>(image.height()) * unit;
         renderer.drawImage(context.nodeToWorld, image, image.bounds(), Rect(x, y - h, w, h), style);
@@ -305,17 +338,18 @@ void Label::drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawCon
 }
 
 void Label::drawColorGlyphs(Renderer& renderer, uint8_t opacity, const DrawContext& context) {
+    const TextLayout& layout = *drawn_->layout;
     DrawStyle style;
     style.opacity = opacity;
     style.snapToPixel = true;
     const float unit = 1.f / layoutScale_;
     const float left = horizontalShift();
     const float top = textTop();
-    layout_.forEachGlyph(*font_, [&](std::size_t i, Font& face) {
+    layout.forEachGlyph(*font_, [&](std::size_t i, Font& face) {
         if (!face.isColor()) {
             return;
         }
-        const PlacedGlyph& placed = layout_.glyphs[i];
+        const PlacedGlyph& placed = layout.glyphs[i];
         const Glyph& glyph = face.glyph(placed.glyph);
         const Image& image = glyph.image;
         if (image.empty() || glyphHidden(i)) {
@@ -323,7 +357,7 @@ void Label::drawColorGlyphs(Renderer& renderer, uint8_t opacity, const DrawConte
         }
         // On whole layout pixels, as the composed coverage is.
         float x = left + (std::round(placed.penX) + static_cast<float>(glyph.left)) * unit;
-        float y = top - (std::round(layout_.baseline(i)) - static_cast<float>(glyph.top)) * unit;
+        float y = top - (std::round(layout.baseline(i)) - static_cast<float>(glyph.top)) * unit;
         float w = static_cast<float>(image.width()) * unit;
         float h = static_cast<float>(image.height()) * unit;
         renderer.drawImage(context.nodeToWorld, image, image.bounds(), Rect(x, y - h, w, h), style);

@@ -1,11 +1,16 @@
 // A TrueType label: font file, size in design units (rasterised at size x
 // content scale factor pixels), UTF-8 text, a text colour apart from the node
 // colour (the text colour colours the glyphs, the node colour tints them),
-// optional maximum line width, horizontal and vertical alignment. The glyphs
-// are composed into one coverage mask, kept in the renderer's picture cache until the
-// text, its look or a letter's visibility changes; letter sprites exist only
-// once asked for; where the letters are is worked out only then, so a label
-// that never marks a letter keeps nothing per character but its glyphs.
+// optional maximum line width, horizontal and vertical alignment.
+// Setters only note what changed: the text is measured once, when its size
+// (or a box, transform or letter) is first asked for, however many setters ran
+// before; create() measures at once. Where the glyphs go is worked out at the
+// first draw, from layouts shared by every label of the same text, face, width
+// and alignment (TextLayoutCache), so a label that never draws keeps its
+// measures and nothing per glyph. The glyphs are composed into one coverage
+// mask, kept in the renderer's picture cache until the text, its look or a
+// letter's visibility changes; letter sprites exist only once asked for, and
+// where the letters are is worked out only then.
 #pragma once
 
 #include "engine/base/Color.h"
@@ -47,12 +52,12 @@ public:
     TextHAlignment horizontalAlignment() const { return horizontal_; }
     TextVAlignment verticalAlignment() const { return vertical_; }
     // Characters (Unicode code points) of the text, line breaks included.
-    int letterCount() const { return layout_.letterCount; }
-    int lineCount() const { return layout_.lineCount; }
+    int letterCount() const { return measures().letterCount; }
+    int lineCount() const { return measures().lineCount; }
     // Characters drawn as the empty box: no face of the chain has them.
-    int missingGlyphs() const { return layout_.missingGlyphs; }
+    int missingGlyphs() const { return measures().missingGlyphs; }
     // The base directions of the text's paragraphs.
-    TextDirection direction() const { return layout_.direction; }
+    TextDirection direction() const { return measures().direction; }
     // The letter sprite of a drawn character, made on first request and kept as a
     // child; null for a line break or an index out of range. Hiding it hides the
     // glyph; its position is the glyph's centre in this label's coordinates.
@@ -60,13 +65,36 @@ public:
 
     void draw(Renderer& renderer, const DrawContext& context) override;
 
+protected:
+    void settleContentSize() const override;
+
 private:
-    void relayout();
-    // Forgets the composed picture: the next draw composes it again.
-    void recompose() {
-        composedId_ = 0;
-        composedTooBig_ = false;
+    // What the glyphs are drawn from: made at the first draw, dropped when the
+    // text or its look changes.
+    struct Drawn {
+        std::shared_ptr<const TextLayout> layout;
+        uint64_t fontGeneration = 0;
+        // The composed picture's name in the picture cache (0: not composed
+        // yet), the letter visibility it was made with, and its corner and
+        // size in layout pixels.
+        uint64_t composedId = 0;
+        uint32_t composedRevision = 0;
+        IntRect composedBox;
+        // The composed text was too large to keep: draw glyph by glyph until
+        // the text changes instead of composing it again every frame.
+        bool composedTooBig = false;
+        bool hasColorGlyphs = false;
+    };
+
+    // A setter changed what the text looks like: measured again when next
+    // asked, drawn from a new layout. Letter sprites follow at once.
+    void textChanged();
+    void measure();
+    const TextMetrics& measures() const {
+        contentSize(); // settles a pending measure
+        return metrics_;
     }
+    Drawn* drawn();
     void drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawContext& context);
     // Colour glyphs (emoji) are pictures: drawn as they are, faded by opacity only.
     void drawColorGlyphs(Renderer& renderer, uint8_t opacity, const DrawContext& context);
@@ -92,21 +120,11 @@ private:
     TextHAlignment horizontal_ = TextHAlignment::Left;
     TextVAlignment vertical_ = TextVAlignment::Top;
 
-    Font* font_ = nullptr; // owned by the FontCache
-    uint64_t fontGeneration_ = 0;
-    float layoutScale_ = 1; // the content scale factor the layout was made at
-    TextLayout layout_;
+    Font* font_ = nullptr;  // owned by the FontCache
+    float layoutScale_ = 1; // the content scale factor the text was measured at
+    TextMetrics metrics_;   // in layout pixels
     std::unique_ptr<LetterMarks> marks_;
-    // The composed picture's name in the picture cache (0: not composed for
-    // the current text), the letter visibility it was made with, and its
-    // corner and size in layout pixels.
-    uint64_t composedId_ = 0;
-    uint32_t composedRevision_ = 0;
-    IntRect composedBox_;
-    // The composed text was too large to keep: draw glyph by glyph until the
-    // text changes instead of composing it again every frame.
-    bool composedTooBig_ = false;
-    bool hasColorGlyphs_ = false;
+    std::unique_ptr<Drawn> drawn_;
 };
 
 } // namespace engine

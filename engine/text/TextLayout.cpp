@@ -390,10 +390,10 @@ void placeLine(const Paragraph& p, const Line& line, int lineIndex, float x, Bro
     }
 }
 
-Broken breakText(Font& font, std::u32string_view text, float maxWidth, TextHAlignment alignment,
-                 float boxWidth) {
-    Broken out;
-    out.letters.resize(text.size());
+// Paragraphs itemised, shaped and broken into lines; the counts and the widest
+// line go to `out`.
+std::vector<Paragraph> breakParagraphs(Font& font, std::u32string_view text, float maxWidth,
+                                       Broken& out) {
     std::vector<Paragraph> paragraphs;
     std::size_t start = 0;
     int ltr = 0, rtl = 0;
@@ -431,11 +431,21 @@ Broken breakText(Font& font, std::u32string_view text, float maxWidth, TextHAlig
     out.direction = rtl == 0   ? TextDirection::LeftToRight
                     : ltr == 0 ? TextDirection::RightToLeft
                                : TextDirection::Mixed;
+    out.lineCount = 0;
     for (const Paragraph& p : paragraphs) {
         for (const Line& line : p.lines) {
             out.width = std::max(out.width, line.width);
         }
+        out.lineCount += static_cast<int>(p.lines.size());
     }
+    return paragraphs;
+}
+
+Broken breakText(Font& font, std::u32string_view text, float maxWidth, TextHAlignment alignment,
+                 float boxWidth) {
+    Broken out;
+    out.letters.resize(text.size());
+    std::vector<Paragraph> paragraphs = breakParagraphs(font, text, maxWidth, out);
     const float room = std::max(out.width, boxWidth);
     int lineIndex = 0;
     for (const Paragraph& p : paragraphs) {
@@ -493,6 +503,30 @@ TextLayout layoutText(Font& font, std::u32string_view text, float maxWidth,
                                  static_cast<uint16_t>(std::min(g.line, int{UINT16_MAX}))});
     }
     return layout;
+}
+
+TextMetrics measureText(Font& font, std::u32string_view text, float maxWidth) {
+    TextMetrics metrics;
+    metrics.letterCount = static_cast<int>(text.size());
+    if (text.empty()) {
+        return metrics;
+    }
+    Broken counts;
+    std::vector<Paragraph> paragraphs = breakParagraphs(font, text, maxWidth, counts);
+    // Rasterised now, as a full layout does, so that the first draw finds them.
+    for (const Paragraph& p : paragraphs) {
+        for (const Run& run : p.runs) {
+            for (const ShapedGlyph& g : run.glyphs) {
+                run.face->glyph(g.glyph);
+            }
+        }
+    }
+    metrics.width = counts.width;
+    metrics.height = static_cast<float>(counts.lineCount) * font.lineHeight();
+    metrics.lineCount = counts.lineCount;
+    metrics.missingGlyphs = counts.missing;
+    metrics.direction = counts.direction;
+    return metrics;
 }
 
 float TextLayout::baseline(std::size_t glyph) const {

@@ -8,7 +8,8 @@
 // character a glyph came from, is a second query: a chat holds thousands of
 // laid-out texts and only a few ever mark their letters. Letter indices are
 // characters in logical order, wherever reordering draws them.
-// Everything is in pixels from the text box's top-left corner, y down.
+// Everything is in pixels from the text box's top-left corner, y down. The
+// measures alone (size, lines, missing glyphs) are a cheaper query still.
 #pragma once
 
 #include "engine/text/Font.h"
@@ -81,6 +82,17 @@ struct TextLayout {
     }
 };
 
+// What a text's layout measures, without the glyphs: enough to size and
+// place a label that has not drawn yet.
+struct TextMetrics {
+    float width = 0;  // the widest line
+    float height = 0; // lines x line height
+    int lineCount = 0;
+    int letterCount = 0;
+    int missingGlyphs = 0;
+    TextDirection direction = TextDirection::LeftToRight;
+};
+
 struct LetterLayout {
     std::vector<LetterPlace> places; // one per character, line breaks included
     std::vector<int> glyphLetters;   // per glyph of the TextLayout: its character
@@ -93,6 +105,10 @@ struct LetterLayout {
 // layouts keys on these arguments and the primary face.
 TextLayout layoutText(Font& font, std::u32string_view text, float maxWidth,
                       TextHAlignment alignment, float boxWidth = 0);
+// The measures of the layout layoutText makes from the same text, face and
+// width (alignment moves no line): shapes and breaks the text, rasterises its
+// glyphs, and places none.
+TextMetrics measureText(Font& font, std::u32string_view text, float maxWidth);
 // The letters of the layout layoutText makes from the same arguments; shapes
 // the text again but rasterises nothing.
 LetterLayout layoutLetters(Font& font, std::u32string_view text, float maxWidth,

@@ -1,0 +1,92 @@
+// Keys are the face's address, the width's bits and the alignment ahead of the
+// UTF-8 text; faces live as long as the FontCache, which never unloads one.
+#include "engine/text/TextLayoutCache.h"
+
+#include "engine/text/FontChain.h"
+#include "engine/text/Utf8.h"
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// Roughly what an entry holds on the heap: key, node, measures, and the
+// layout's glyphs once it has one.
+constexpr std::size_t ENTRY_BYTES = 96;
+
+std::size_t layoutBytes(const TextLayout& layout) {
+    return sizeof(TextLayout) + layout.glyphs.size() * sizeof(PlacedGlyph) +
+           layout.shifted.size() * sizeof(ShiftedGlyph) + layout.faces.size() * sizeof(FaceSpan);
+}
+
+} // namespace
+
+TextLayoutCache& TextLayoutCache::instance() {
+    static TextLayoutCache cache;
+    return cache;
+}
+
+void TextLayoutCache::clear() {
+    entries_.clear();
+    bytes_ = 0;
+}
+
+TextLayoutCache::Entry& TextLayoutCache::entry(Font& font, std::string_view text, float maxWidth,
+                                               TextHAlignment alignment) {
+    // What the chain picks for a character can change (content folders, system
+    // faces): layouts made before then are not those of now.
+    uint64_t revision = FontChain::instance().revision();
+    if (revision != chainRevision_) {
+        clear();
+        chainRevision_ = revision;
+    }
+    const Font* face = &font;
+    key_.resize(sizeof face + sizeof maxWidth + 1);
+    std::memcpy(key_.data(), &face, sizeof face);
+    std::memcpy(key_.data() + sizeof face, &maxWidth, sizeof maxWidth);
+    key_[sizeof face + sizeof maxWidth] = static_cast<char>(alignment);
+    key_.append(text);
+    if (auto found = entries_.find(key_); found != entries_.end()) {
+        ++hits_;
+        return found->second;
+    }
+    std::size_t bytes = ENTRY_BYTES + key_.size();
+    if (bytes_ + bytes > BUDGET_BYTES) {
+        clear();
+    }
+    bytes_ += bytes;
+    return entries_[key_];
+}
+
+TextMetrics TextLayoutCache::metrics(Font& font, std::string_view text, float maxWidth,
+                                     TextHAlignment alignment) {
+    Entry& found = entry(font, text, maxWidth, alignment);
+    if (!found.measured) {
+        found.metrics = measureText(font, decodeUtf8(text), maxWidth);
+        ++measured_;
+        found.measured = true;
+    }
+    return found.metrics;
+}
+
+std::shared_ptr<const TextLayout> TextLayoutCache::layout(Font& font, std::string_view text,
+                                                          float maxWidth,
+                                                          TextHAlignment alignment) {
+    Entry& found = entry(font, text, maxWidth, alignment);
+    if (!found.layout) {
+        auto made = std::make_shared<const TextLayout>(
+            layoutText(font, decodeUtf8(text), maxWidth, alignment));
+        ++laidOut_;
+        std::size_t bytes = layoutBytes(*made);
+        if (bytes_ + bytes > BUDGET_BYTES) {
+            // Too big to keep beside the rest: handed out, not kept.
+            return made;
+        }
+        bytes_ += bytes;
+        found.layout = std::move(made);
+    }
+    return found.layout;
+}
+
+} // namespace engine

@@ -1,0 +1,55 @@
+// Layouts and measures of texts, shared by the labels that show the same text
+// in the same face, width and alignment: a chat shows a speaker's name under
+// every one of thousands of messages, and each is laid out once. Entries are
+// immutable; a label holds the layout it draws by a shared handle, so emptying
+// the cache (past its byte budget, or when the fallback chain changes) takes
+// nothing away from a label that is showing it.
+#pragma once
+
+#include "engine/text/TextLayout.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+
+class TextLayoutCache {
+public:
+    static TextLayoutCache& instance();
+
+    // measureText of the decoded text, from the cache when it has it.
+    TextMetrics metrics(Font& font, std::string_view text, float maxWidth,
+                        TextHAlignment alignment);
+    // layoutText of the decoded text (no box), from the cache when it has it.
+    std::shared_ptr<const TextLayout> layout(Font& font, std::string_view text, float maxWidth,
+                                             TextHAlignment alignment);
+    void clear();
+
+    static constexpr std::size_t BUDGET_BYTES = 256 * 1024;
+    // Texts measured and laid out so far, and look-ups the cache answered.
+    uint64_t measured() const { return measured_; }
+    uint64_t laidOut() const { return laidOut_; }
+    uint64_t hits() const { return hits_; }
+
+private:
+    struct Entry {
+        bool measured = false;
+        TextMetrics metrics;
+        std::shared_ptr<const TextLayout> layout;
+    };
+    Entry& entry(Font& font, std::string_view text, float maxWidth, TextHAlignment alignment);
+
+    std::unordered_map<std::string, Entry> entries_;
+    std::size_t bytes_ = 0;
+    uint64_t chainRevision_ = 0;
+    uint64_t measured_ = 0;
+    uint64_t laidOut_ = 0;
+    uint64_t hits_ = 0;
+    std::string key_; // reused between look-ups
+};
+
+} // namespace engine
