@@ -1,8 +1,12 @@
 // The scene-graph node: transform, visibility, opacity and colour, children in
 // draw order, and the node's share of timers, actions and listeners. A parent
-// owns its children (Ref); the parent pointer is non-owning.
+// owns its children (Ref); the parent pointer is non-owning. The timers, actions
+// and listeners are kept by the director's scheduler, action runner and event
+// dispatcher, keyed by node: the node is the actions' ActionTarget, and tells
+// them when it enters, leaves or is cleaned up.
 #pragma once
 
+#include "engine/actions/ActionTarget.h"
 #include "engine/actions/Scheduler.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
@@ -23,7 +27,7 @@ class Action;
 class Renderer;
 class Scene;
 
-class Node : public Object {
+class Node : public ActionTarget {
 public:
     Node();
     ~Node() override;
@@ -43,7 +47,7 @@ public:
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
-    void removeFromParent(bool cleanup = true);
+    void removeFromParent(bool cleanup = true) override;
     Node* parent() const { return parent_; }
     // In draw order: local z, then order of insertion.
     const std::vector<Ref<Node>>& children() const { return children_ ? *children_ : noChildren(); }
@@ -54,10 +58,10 @@ public:
     Scene* scene() const;
 
     // ---- Geometry
-    Vec2 position() const { return position_; }
+    Vec2 position() const override { return position_; }
     float positionX() const { return position_.x; }
     float positionY() const { return position_.y; }
-    void setPosition(Vec2 position);
+    void setPosition(Vec2 position) override;
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
@@ -71,17 +75,17 @@ public:
         return contentSize_;
     }
     virtual void setContentSize(Size size);
-    float scaleX() const { return scaleX_; }
-    float scaleY() const { return scaleY_; }
+    float scaleX() const override { return scaleX_; }
+    float scaleY() const override { return scaleY_; }
     // The x scale; meaningful as "the" scale when both are equal.
     float scale() const { return scaleX_; }
     void setScale(float scale) { setScale(scale, scale); }
-    void setScale(float scaleX, float scaleY);
+    void setScale(float scaleX, float scaleY) override;
     void setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
     void setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
     // Degrees, clockwise positive.
-    float rotation() const { return rotation_; }
-    void setRotation(float degrees);
+    float rotation() const override { return rotation_; }
+    void setRotation(float degrees) override;
     // Off for layers: their position is then the bottom-left corner, while
     // scaling and rotation still turn about the anchor.
     bool positionRefersToAnchor() const { return positionRefersToAnchor_; }
@@ -103,9 +107,9 @@ public:
 
     // ---- Appearance
     bool isVisible() const { return visible_; }
-    virtual void setVisible(bool visible);
-    uint8_t opacity() const { return opacity_; }
-    virtual void setOpacity(uint8_t opacity);
+    void setVisible(bool visible) override;
+    uint8_t opacity() const override { return opacity_; }
+    void setOpacity(uint8_t opacity) override;
     Color3B color() const { return color_; }
     virtual void setColor(Color3B color);
     bool cascadeOpacityEnabled() const { return cascadeOpacity_; }
@@ -125,7 +129,7 @@ public:
     void setLocalZOrder(int z);
 
     // ---- Stage
-    bool isRunning() const { return running_; }
+    bool isRunning() const override { return running_; }
     // Overrides call the base first.
     virtual void onEnter();
     virtual void onExit();
