@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void Action::start(Node* target) {
+void Action::start(ActionTarget* target) {
     target_ = target;
     elapsed_ = 0;
     done_ = false;

@@ -4,22 +4,20 @@
 // timed steps do not drift with the frame length.
 #pragma once
 
-#include "engine/base/Object.h"
+#include "engine/actions/ActionTarget.h"
 #include "engine/base/Ref.h"
 
 #include <cstdint>
 
 namespace engine {
 
-class Node;
-
 class Action : public Object {
 public:
     explicit Action(double duration = 0) : duration_(duration > 0 ? duration : 0) {}
 
-    // Binds the action to its node and resets its progress; a sequence and a
+    // Binds the action to its target and resets its progress; a sequence and a
     // repeat call this again on their children each time round.
-    virtual void start(Node* target);
+    virtual void start(ActionTarget* target);
     // Advances by dt seconds. Once done, returns the seconds left over past the
     // end (>= 0); while running, returns a negative value.
     virtual double step(double dt);
@@ -27,7 +25,7 @@ public:
 
     bool isDone() const { return done_; }
     double duration() const { return duration_; }
-    Node* target() const { return target_; }
+    ActionTarget* target() const { return target_; }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
@@ -39,7 +37,7 @@ protected:
     void markDone() { done_ = true; }
     double elapsed() const { return elapsed_; }
 
-    Node* target_ = nullptr;
+    ActionTarget* target_ = nullptr;
 
 private:
     friend class ActionRunner;

@@ -3,23 +3,21 @@
 // removal happens from inside the steps and from node destructors.
 #include "engine/actions/ActionRunner.h"
 
-#include "engine/scene/Node.h"
-
 #include <algorithm>
 
 namespace engine {
 
-ActionRunner::Entry* ActionRunner::entryFor(Node* target) {
+ActionRunner::Entry* ActionRunner::entryFor(ActionTarget* target) {
     auto found = index_.find(target);
     return found == index_.end() ? nullptr : &entries_[found->second];
 }
 
-const ActionRunner::Entry* ActionRunner::entryFor(Node* target) const {
+const ActionRunner::Entry* ActionRunner::entryFor(ActionTarget* target) const {
     auto found = index_.find(target);
     return found == index_.end() ? nullptr : &entries_[found->second];
 }
 
-Action* ActionRunner::add(Ref<Action> action, Node* target, bool paused) {
+Action* ActionRunner::add(Ref<Action> action, ActionTarget* target, bool paused) {
     if (!action || !target) {
         return nullptr;
     }
@@ -35,7 +33,7 @@ Action* ActionRunner::add(Ref<Action> action, Node* target, bool paused) {
     return action.get();
 }
 
-void ActionRunner::dropEntry(Node* target) {
+void ActionRunner::dropEntry(ActionTarget* target) {
     auto found = index_.find(target);
     if (found == index_.end()) {
         return;
@@ -55,11 +53,11 @@ void ActionRunner::dropEntry(Node* target) {
     }
 }
 
-void ActionRunner::removeAll(Node* target) {
+void ActionRunner::removeAll(ActionTarget* target) {
     dropEntry(target);
 }
 
-void ActionRunner::removeByTag(Node* target, int tag) {
+void ActionRunner::removeByTag(ActionTarget* target, int tag) {
     Entry* entry = entryFor(target);
     if (!entry) {
         return;
@@ -92,7 +90,7 @@ void ActionRunner::remove(Action* action) {
     }
 }
 
-Action* ActionRunner::findByTag(Node* target, int tag) const {
+Action* ActionRunner::findByTag(ActionTarget* target, int tag) const {
     const Entry* entry = entryFor(target);
     if (!entry) {
         return nullptr;
@@ -105,7 +103,7 @@ Action* ActionRunner::findByTag(Node* target, int tag) const {
     return nullptr;
 }
 
-std::size_t ActionRunner::count(Node* target) const {
+std::size_t ActionRunner::count(ActionTarget* target) const {
     const Entry* entry = entryFor(target);
     return entry ? entry->actions.size() : 0;
 }
@@ -118,13 +116,13 @@ std::size_t ActionRunner::totalCount() const {
     return total;
 }
 
-void ActionRunner::pauseTarget(Node* target) {
+void ActionRunner::pauseTarget(ActionTarget* target) {
     if (Entry* entry = entryFor(target)) {
         entry->paused = true;
     }
 }
 
-void ActionRunner::resumeTarget(Node* target) {
+void ActionRunner::resumeTarget(ActionTarget* target) {
     if (Entry* entry = entryFor(target)) {
         entry->paused = false;
     }
@@ -139,8 +137,9 @@ void ActionRunner::update(double dt) {
         }
         // The node stays alive while its actions step, even if one removes it.
         // (A node nobody owns yet, with a count of 0, is not adopted here.)
-        Node* const target = entries_[e].target;
-        Ref<Node> keep = target->referenceCount() > 0 ? Ref<Node>(target) : Ref<Node>();
+        ActionTarget* const target = entries_[e].target;
+        Ref<ActionTarget> keep =
+            target->referenceCount() > 0 ? Ref<ActionTarget>(target) : Ref<ActionTarget>();
         std::size_t i = 0;
         while (true) {
             Entry& entry = entries_[e]; // re-read: steps may grow entries_

@@ -11,20 +11,18 @@
 
 namespace engine {
 
-class Node;
-
 class ActionRunner {
 public:
-    Action* add(Ref<Action> action, Node* target, bool paused);
-    void removeAll(Node* target);
-    void removeByTag(Node* target, int tag);
+    Action* add(Ref<Action> action, ActionTarget* target, bool paused);
+    void removeAll(ActionTarget* target);
+    void removeByTag(ActionTarget* target, int tag);
     void remove(Action* action);
-    Action* findByTag(Node* target, int tag) const;
-    std::size_t count(Node* target) const;
+    Action* findByTag(ActionTarget* target, int tag) const;
+    std::size_t count(ActionTarget* target) const;
     std::size_t totalCount() const;
 
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
+    void pauseTarget(ActionTarget* target);
+    void resumeTarget(ActionTarget* target);
 
     // Called at the start of each frame, before anything of the frame runs.
     void beginFrame() { ++frame_; }
@@ -33,19 +31,19 @@ public:
 
 private:
     struct Entry {
-        Node* target = nullptr; // null once removed, until compaction
+        ActionTarget* target = nullptr; // null once removed, until compaction
         bool paused = false;
         std::vector<Ref<Action>> actions;
     };
 
-    Entry* entryFor(Node* target);
-    const Entry* entryFor(Node* target) const;
-    void dropEntry(Node* target);
+    Entry* entryFor(ActionTarget* target);
+    const Entry* entryFor(ActionTarget* target) const;
+    void dropEntry(ActionTarget* target);
     bool worthCompacting() const;
     void compact();
 
     std::vector<Entry> entries_;
-    std::unordered_map<Node*, std::size_t> index_;
+    std::unordered_map<ActionTarget*, std::size_t> index_;
     std::size_t deadEntries_ = 0;
     uint64_t frame_ = 1;
     bool updating_ = false;

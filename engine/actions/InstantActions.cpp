@@ -1,7 +1,5 @@
 #include "engine/actions/InstantActions.h"
 
-#include "engine/scene/Node.h"
-
 namespace engine {
 
 void Show::update(float) {

@@ -1,7 +1,5 @@
 #include "engine/actions/IntervalActions.h"
 
-#include "engine/scene/Node.h"
-
 #include <cmath>
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void RepeatForever::start(Node* target) {
+void RepeatForever::start(ActionTarget* target) {
     Action::start(target);
     if (inner_) {
         inner_->start(target);

@@ -9,7 +9,7 @@ class RepeatForever : public Action {
 public:
     explicit RepeatForever(Ref<Action> inner) : inner_(std::move(inner)) {}
 
-    void start(Node* target) override;
+    void start(ActionTarget* target) override;
     double step(double dt) override;
     void stop() override;
 

@@ -4,7 +4,7 @@
 // paused or cancelled timers leave stale entries that are simply skipped.
 #include "engine/actions/Scheduler.h"
 
-#include "engine/scene/Node.h"
+#include "engine/actions/ActionTarget.h"
 
 #include <algorithm>
 
@@ -26,8 +26,8 @@ Scheduler::Target& Scheduler::targetFor(Object* target) {
         Target fresh;
         fresh.life = target->lifeToken();
         // A node's timers count only while it is on stage.
-        if (auto* node = dynamic_cast<Node*>(target)) {
-            fresh.paused = !node->isRunning();
+        if (auto* onStage = dynamic_cast<ActionTarget*>(target)) {
+            fresh.paused = !onStage->isRunning();
         }
         found = targets_.emplace(target, std::move(fresh)).first;
     }

@@ -17,7 +17,7 @@ double Sequence::total(const std::vector<Ref<Action>>& actions) {
     return sum;
 }
 
-void Sequence::start(Node* target) {
+void Sequence::start(ActionTarget* target) {
     Action::start(target);
     current_ = 0;
     if (!actions_.empty()) {

@@ -12,7 +12,7 @@ class Sequence : public Action {
 public:
     explicit Sequence(std::vector<Ref<Action>> actions);
 
-    void start(Node* target) override;
+    void start(ActionTarget* target) override;
     double step(double dt) override;
     void stop() override;
 
