@@ -2,8 +2,8 @@
 // draw order, and the node's share of timers, actions and listeners. A parent
 // owns its children (Ref); the parent pointer is non-owning. The timers, actions
 // and listeners are kept by the director's scheduler, action runner and event
-// dispatcher, keyed by node: the node is the actions' ActionTarget, and tells
-// them when it enters, leaves or is cleaned up.
+// dispatcher, keyed by node: the node is their ActionTarget and ListenerOwner,
+// and tells them when it enters, leaves or is cleaned up.
 #pragma once
 
 #include "engine/actions/ActionTarget.h"
@@ -12,6 +12,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Object.h"
 #include "engine/base/Ref.h"
+#include "engine/events/ListenerOwner.h"
 #include "engine/scene/DrawContext.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ class Action;
 class Renderer;
 class Scene;
 
-class Node : public ActionTarget {
+class Node : public ActionTarget, public ListenerOwner {
 public:
     Node();
     ~Node() override;
