@@ -2,32 +2,11 @@
 // calling it, so handlers may add or remove listeners (themselves included).
 #include "engine/events/EventDispatcher.h"
 
-#include "engine/scene/Director.h"
-#include "engine/scene/Node.h"
-
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
 
 namespace engine {
-
-namespace {
-
-// Numbers nodes in the order they are drawn, so the topmost gets the highest.
-void numberInDrawOrder(Node* node, std::unordered_map<Node*, std::size_t>& order,
-                       std::size_t& next) {
-    const auto& children = node->children();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder() < 0; ++i) {
-        numberInDrawOrder(children[i].get(), order, next);
-    }
-    order[node] = next++;
-    for (; i < children.size(); ++i) {
-        numberInDrawOrder(children[i].get(), order, next);
-    }
-}
-
-} // namespace
 
 // Below this many holes squeezing the list is not worth a pass over it.
 constexpr std::size_t MIN_HOLES_TO_COMPACT = 64;
@@ -42,7 +21,7 @@ void EventDispatcher::add(Ref<EventListener> listener) {
     listeners_.push_back(std::move(listener));
 }
 
-void EventDispatcher::addListener(Ref<EventListener> listener, Node* node) {
+void EventDispatcher::addListener(Ref<EventListener> listener, ListenerOwner* node) {
     assert(listener && !listener->registered_ && "addListener: already registered");
     assert(node && "addListener: a scene-graph listener needs a node");
     if (!listener || listener->registered_ || !node) {
@@ -50,7 +29,7 @@ void EventDispatcher::addListener(Ref<EventListener> listener, Node* node) {
     }
     listener->node_ = node;
     listener->fixedPriority_ = 0;
-    node->usedListeners_ = true;
+    graph_.noteListenerBound(*node);
     add(std::move(listener));
 }
 
@@ -118,12 +97,12 @@ void EventDispatcher::removeListener(EventListener* listener) {
     compactIfSparse();
 }
 
-void EventDispatcher::removeListenersForNode(Node* node, bool withChildren) {
+void EventDispatcher::removeListenersForNode(ListenerOwner* node, bool withChildren) {
     if (!node || byNode_.empty()) {
         return;
     }
     std::vector<Ref<EventListener>> removed;
-    auto takeListenersOf = [&](Node* owner) {
+    auto takeListenersOf = [&](ListenerOwner* owner) {
         auto found = byNode_.find(owner);
         if (found == byNode_.end()) {
             return;
@@ -138,17 +117,10 @@ void EventDispatcher::removeListenersForNode(Node* node, bool withChildren) {
         takeListenersOf(node);
     } else {
         // The tree stays as it is meanwhile: the removed listeners die only below.
-        std::vector<Node*> pending{node};
-        while (!pending.empty() && !byNode_.empty()) {
-            Node* current = pending.back();
-            pending.pop_back();
-            if (current->usedListeners_) {
-                takeListenersOf(current);
-            }
-            for (const auto& child : current->children()) {
-                pending.push_back(child.get());
-            }
-        }
+        graph_.visitSubtree(*node, [&](ListenerOwner& owner) {
+            takeListenersOf(&owner);
+            return !byNode_.empty();
+        });
     }
     compactIfSparse();
 }
@@ -168,12 +140,11 @@ void EventDispatcher::removeAllListeners() {
 
 bool EventDispatcher::hears(const EventListener& listener) const {
     return listener.registered_ && listener.enabled_ &&
-           (!listener.node_ || listener.node_->isRunning());
+           (!listener.node_ || graph_.isRunning(*listener.node_));
 }
 
 bool EventDispatcher::inputBlocked() const {
-    Director* director = Director::existing();
-    return director && director->isInputBlocked();
+    return graph_.isInputBlocked();
 }
 
 std::vector<Ref<EventListener>> EventDispatcher::ordered(EventListener::Type type) const {
@@ -191,12 +162,9 @@ std::vector<Ref<EventListener>> EventDispatcher::ordered(EventListener::Type typ
     std::sort(before.begin(), before.end(), byPriority);
     std::sort(after.begin(), after.end(), byPriority);
     if (graph.size() > 1) {
-        std::unordered_map<Node*, std::size_t> drawOrder;
-        std::size_t next = 0;
-        if (Director* director = Director::existing(); director && director->runningScene()) {
-            numberInDrawOrder(director->runningScene(), drawOrder, next);
-        }
-        auto rank = [&](Node* node) {
+        std::unordered_map<const ListenerOwner*, std::size_t> drawOrder;
+        graph_.numberInDrawOrder(drawOrder);
+        auto rank = [&](const ListenerOwner* node) {
             auto found = drawOrder.find(node);
             return found == drawOrder.end() ? std::size_t{0} : found->second;
         };

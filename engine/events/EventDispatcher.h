@@ -12,6 +12,7 @@
 #include "engine/events/EventListener.h"
 #include "engine/events/KeyCode.h"
 #include "engine/events/KeyboardListener.h"
+#include "engine/events/ListenerGraph.h"
 #include "engine/events/ScrollWheelListener.h"
 #include "engine/events/Touch.h"
 #include "engine/events/TouchListener.h"
@@ -23,16 +24,20 @@
 
 namespace engine {
 
-class Node;
-
 class EventDispatcher {
 public:
+    // The graph answers for the owners of scene-graph listeners; it outlives
+    // the dispatcher.
+    explicit EventDispatcher(ListenerGraph& graph) : graph_(graph) {}
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
     // Scene-graph priority: heard only while `node` is running.
-    void addListener(Ref<EventListener> listener, Node* node);
+    void addListener(Ref<EventListener> listener, ListenerOwner* node);
     // Fixed priority; 0 is reserved for scene-graph listeners and is refused.
     void addListener(Ref<EventListener> listener, int fixedPriority);
     void removeListener(EventListener* listener);
-    void removeListenersForNode(Node* node, bool withChildren);
+    void removeListenersForNode(ListenerOwner* node, bool withChildren);
     void removeAllListeners();
     std::size_t listenerCount() const { return listeners_.size() - holes_; }
 
@@ -69,10 +74,11 @@ private:
 
     // In order of registration, with null holes where listeners were removed;
     // squeezed once holes make up most of it.
+    ListenerGraph& graph_;
     std::vector<Ref<EventListener>> listeners_;
     std::size_t holes_ = 0;
     // Scene-graph listeners by node, in no particular order.
-    std::unordered_map<Node*, std::vector<EventListener*>> byNode_;
+    std::unordered_map<ListenerOwner*, std::vector<EventListener*>> byNode_;
     uint64_t nextOrder_ = 1;
 
     Touch touch_;

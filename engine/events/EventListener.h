@@ -3,13 +3,12 @@
 #pragma once
 
 #include "engine/base/Object.h"
+#include "engine/events/ListenerOwner.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace engine {
-
-class Node;
 
 class EventListener : public Object {
 public:
@@ -20,7 +19,7 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isRegistered() const { return registered_; }
     // The node a scene-graph listener is bound to; null for fixed priority.
-    Node* node() const { return node_; }
+    ListenerOwner* node() const { return node_; }
     int fixedPriority() const { return fixedPriority_; }
 
 protected:
@@ -29,7 +28,7 @@ protected:
 private:
     friend class EventDispatcher;
     Type type_;
-    Node* node_ = nullptr;
+    ListenerOwner* node_ = nullptr;
     int fixedPriority_ = 0;
     uint64_t order_ = 0;
     std::size_t slot_ = 0; // index in the dispatcher's list while registered

@@ -10,6 +10,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/scene/NodeListenerGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
 
@@ -140,7 +141,9 @@ private:
     Clock clock_;
     Scheduler scheduler_{clock_};
     ActionRunner actions_;
-    EventDispatcher events_;
+    // The dispatcher asks the graph about the nodes its listeners are bound to.
+    NodeListenerGraph listenerGraph_{*this};
+    EventDispatcher events_{listenerGraph_};
     Ref<Scene> running_;
     std::vector<Ref<Scene>> stack_;
     std::optional<Request> pending_;

@@ -179,7 +179,7 @@ protected:
     virtual void settleContentSize() const {}
 
 private:
-    friend class EventDispatcher;
+    friend class NodeListenerGraph;
     static const std::vector<Ref<Node>>& noChildren();
     void insertChild(Ref<Node> child, int z);
     void detachChild(std::size_t index, bool cleanup);
