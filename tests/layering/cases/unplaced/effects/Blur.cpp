@@ -1,0 +1,2 @@
+// A folder nobody placed in a layer.
+#include "engine/base/Object.h"

@@ -1,0 +1,2 @@
+// An action that reaches up into the scene.
+#include "engine/scene/Node.h"
