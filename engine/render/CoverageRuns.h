@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/render/AlphaMask.h"
+#include "engine/render/Image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,7 @@ public:
     // Back to one byte a pixel, for draws that resample the coverage.
     AlphaMask expanded() const;
     std::size_t byteSize() const;
+    uint64_t contentId() const { return contentId_.get(); }
 
 private:
     struct RowStart {
@@ -61,6 +63,7 @@ private:
     std::vector<CoverageRun> runs_;
     std::vector<uint16_t> edges_;
     std::vector<uint8_t> edgeCoverage_;
+    ContentId contentId_;
 };
 
 } // namespace engine

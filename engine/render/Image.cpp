@@ -4,24 +4,33 @@
 #include "engine/render/SpanOps.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
+
+uint64_t ContentId::next() {
+    static std::atomic<uint64_t> counter{1};
+    return counter.fetch_add(1, std::memory_order_relaxed);
+}
 
 Image::Image(int width, int height, uint32_t fill) {
     reset(width, height, fill);
 }
 
 void Image::fill(uint32_t value) {
+    contentId_.changed();
     std::fill(pixels_.begin(), pixels_.end(), value);
 }
 
 void Image::reset(int width, int height, uint32_t fill) {
+    contentId_.changed();
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.assign(static_cast<size_t>(width_) * height_, fill);
 }
 
 void Image::resizeForOverwrite(int width, int height) {
+    contentId_.changed();
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     size_t count = static_cast<size_t>(width_) * height_;

@@ -34,6 +34,42 @@ struct IntRect {
     }
 };
 
+// Names the contents of a pixel holder: two reads give the same number exactly
+// when nothing could have written the contents in between (never 0, never
+// handed out twice in a process). A copy is new contents, a move hands the
+// name over with them. The frame renderer compares draws by it.
+class ContentId {
+public:
+    ContentId() = default;
+    ContentId(const ContentId&) {}
+    ContentId(ContentId&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+    ContentId& operator=(const ContentId& other) {
+        if (this != &other) {
+            id_ = 0;
+        }
+        return *this;
+    }
+    ContentId& operator=(ContentId&& other) noexcept {
+        if (this != &other) {
+            id_ = other.id_;
+            other.id_ = 0;
+        }
+        return *this;
+    }
+    // Read on the thread that draws; workers that fill pixels only write 0.
+    uint64_t get() const {
+        if (id_ == 0) {
+            id_ = next();
+        }
+        return id_;
+    }
+    void changed() { id_ = 0; }
+
+private:
+    static uint64_t next();
+    mutable uint64_t id_ = 0;
+};
+
 class Image {
 public:
     // Words r, g, b, a from the low byte: on a little-endian machine the bytes
@@ -48,12 +84,20 @@ public:
     bool empty() const { return width_ <= 0 || height_ <= 0; }
     IntRect bounds() const { return {0, 0, width_, height_}; }
 
-    uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+    // Every way in for writing renames the contents.
+    uint32_t* row(int y) {
+        contentId_.changed();
+        return pixels_.data() + static_cast<size_t>(y) * width_;
+    }
     const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
     uint32_t pixel(int x, int y) const { return row(y)[x]; }
     void setPixel(int x, int y, uint32_t value) { row(y)[x] = value; }
-    Pixels& pixels() { return pixels_; }
+    Pixels& pixels() {
+        contentId_.changed();
+        return pixels_;
+    }
     const Pixels& pixels() const { return pixels_; }
+    uint64_t contentId() const { return contentId_.get(); }
 
     void fill(uint32_t value);
     // Same size, new contents; keeps the allocation when the size is unchanged.
@@ -69,6 +113,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     Pixels pixels_;
+    ContentId contentId_;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/render/PictureCache.h"
 
 #include <atomic>
+#include <iterator>
 
 namespace engine {
 
@@ -81,8 +82,9 @@ PictureCache::Entry* PictureCache::insertEntry(Entry entry) {
     if (found != index_.end()) {
         bytes_ -= cost(*found->second);
         ready_ -= found->second->ready ? 1 : 0;
-        order_.erase(found->second);
+        Order::iterator old = found->second;
         index_.erase(found);
+        retire(old);
     }
     shrinkTo(budget_ - needed);
     order_.push_front(std::move(entry));
@@ -94,9 +96,27 @@ PictureCache::Entry* PictureCache::insertEntry(Entry entry) {
 
 void PictureCache::clear() {
     index_.clear();
+    if (holding_) {
+        retired_.splice(retired_.end(), order_);
+    }
     order_.clear();
     bytes_ = 0;
     ready_ = 0;
+}
+
+void PictureCache::holdRetired(bool hold) {
+    holding_ = hold;
+    if (!hold) {
+        retired_.clear();
+    }
+}
+
+void PictureCache::retire(Order::iterator entry) {
+    if (holding_) {
+        retired_.splice(retired_.end(), order_, entry);
+    } else {
+        order_.erase(entry);
+    }
 }
 
 void PictureCache::setBudget(std::size_t bytes) {
@@ -110,7 +130,7 @@ void PictureCache::shrinkTo(std::size_t bytes) {
         bytes_ -= cost(last);
         ready_ -= last.ready ? 1 : 0;
         index_.erase(last.key);
-        order_.pop_back();
+        retire(std::prev(order_.end()));
     }
 }
 

@@ -46,6 +46,10 @@ public:
     const CoverageRuns* findMask(const PictureKey& key);
     const CoverageRuns* insertMask(const PictureKey& key, CoverageRuns mask);
     void clear();
+    // While held, entries that leave (pushed out, replaced, cleared) keep their
+    // pixels until the hold ends: a renderer draws a recorded frame at its
+    // end, after later draws of the same frame may have pushed pictures out.
+    void holdRetired(bool hold);
 
     void setBudget(std::size_t bytes);
     std::size_t budget() const { return budget_; }
@@ -69,11 +73,14 @@ private:
     Entry* findEntry(const PictureKey& key);
     Entry* insertEntry(Entry entry);
     void shrinkTo(std::size_t bytes);
+    void retire(Order::iterator entry);
 
     std::size_t budget_;
     std::size_t bytes_ = 0;
     std::size_t ready_ = 0;
     Order order_; // most recently used first
+    Order retired_;
+    bool holding_ = false;
     std::unordered_map<PictureKey, Order::iterator, KeyHash> index_;
 };
 

@@ -295,7 +295,7 @@ void insideSteps(int64_t start, int64_t step, int64_t lo, int64_t hi, int& first
 
 void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
                const AffineTransform& sourceToPixel, uint32_t tint, BlendFunc func,
-               const Rect* covered) {
+               const Rect* covered, const IntRect* window) {
     // Taken once per draw: the rows below call it many times.
     const span::Kernels& kernels = span::activeKernels();
     IntRect src = sourceRect.intersection(source.bounds());
@@ -315,6 +315,9 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         const int dx = roundSmall(m.tx);
         const int dy = roundSmall(m.ty);
         IntRect r = IntRect{src.x + dx, src.y + dy, src.width, src.height}.intersection(area);
+        if (window) {
+            r = r.intersection(*window);
+        }
         for (int y = r.y; y < r.bottom(); ++y) {
             const uint32_t* s = source.row(y - dy) + (r.x - dx);
             uint32_t* d = target.row(y) + r.x;
@@ -345,6 +348,12 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
     if (r.isEmpty() || !finiteInverse(m, inv)) {
         return;
     }
+    // What is written: every choice and every sampling start below comes from
+    // `r`, so the pixels of the window do not depend on it.
+    const IntRect w = window ? r.intersection(*window) : r;
+    if (w.isEmpty()) {
+        return;
+    }
     if (axisAligned) {
         // A stretched patch of one colour (a bubble's middle) is a fill; worth
         // checking when the source is much smaller than what it covers.
@@ -355,8 +364,8 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             if (tint != 0xFFFFFFFFu) {
                 p = modulate(p, tint);
             }
-            for (int y = r.y; y < r.bottom(); ++y) {
-                blendSpan(target.row(y) + r.x, r.width, p, func);
+            for (int y = w.y; y < w.bottom(); ++y) {
+                blendSpan(target.row(y) + w.x, w.width, p, func);
             }
             return;
         }
@@ -418,10 +427,13 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         // Separable: each source row is interpolated horizontally once into a
         // row buffer and shared by the destination rows that fall between it
         // and its neighbour; the vertical mix then runs over whole rows.
+        // The window's columns only.
+        const auto skip = static_cast<size_t>(w.x - r.x);
+        const auto count = static_cast<size_t>(w.width);
         thread_local std::vector<uint32_t> upper, lower, mixed;
-        upper.resize(columns.size());
-        lower.resize(columns.size());
-        mixed.resize(columns.size());
+        upper.resize(count);
+        lower.resize(count);
+        mixed.resize(count);
         int upperRow = -1, lowerRow = -1;
         auto horizontal = [&](int sy, std::vector<uint32_t>& out) {
             const uint32_t* s = source.row(sy);
@@ -432,22 +444,22 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
                 ++x;
             }
             if (x == src.right()) {
-                kernels.fill(out.data(), static_cast<int>(out.size()), first);
+                kernels.fill(out.data(), static_cast<int>(count), first);
                 return;
             }
             if (pairs) {
-                kernels.resampleRow(out.data(), s, starts.data(), weights.data(),
-                                    static_cast<int>(out.size()));
+                kernels.resampleRow(out.data(), s, starts.data() + skip, weights.data() + skip * 8,
+                                    static_cast<int>(count));
                 return;
             }
-            for (size_t i = 0; i < columns.size(); ++i) {
+            for (size_t i = 0; i < count; ++i) {
                 // Branch-free: lerp of two equal pixels is exact, and a branch on
                 // it mispredicts along every soft edge.
-                const Column& c = columns[i];
+                const Column& c = columns[skip + i];
                 out[i] = lerp(s[c.a], s[c.b], c.w);
             }
         };
-        for (int y = r.y; y < r.bottom(); ++y) {
+        for (int y = w.y; y < w.bottom(); ++y) {
             double v = std::clamp((inv.d * (y + 0.5) + inv.ty - 0.5) * 65536.0, -1e9, 1e9);
             int fv = static_cast<int>(std::floor(v));
             int sy = fv >> 16;
@@ -467,18 +479,18 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
                 horizontal(y1, lower);
                 lowerRow = y1;
             }
-            uint32_t* d = target.row(y) + r.x;
+            uint32_t* d = target.row(y) + w.x;
             if (plain) {
-                kernels.mixRowsOver(d, upper.data(), lower.data(), r.width, wy);
+                kernels.mixRowsOver(d, upper.data(), lower.data(), w.width, wy);
             } else if (func.isSourceOver()) {
                 const uint32_t* row = upper.data();
                 if (wy != 0) {
-                    kernels.mixRows(mixed.data(), upper.data(), lower.data(), r.width, wy);
+                    kernels.mixRows(mixed.data(), upper.data(), lower.data(), w.width, wy);
                     row = mixed.data();
                 }
-                kernels.overRowTinted(d, row, r.width, tint);
+                kernels.overRowTinted(d, row, w.width, tint);
             } else {
-                for (int i = 0; i < r.width; ++i) {
+                for (int i = 0; i < w.width; ++i) {
                     uint32_t p = wy == 0 ? upper[i] : lerp(upper[i], lower[i], wy);
                     put(d + i, p, tint, func, false);
                 }
@@ -499,7 +511,7 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
     }
     const auto du = static_cast<int64_t>(std::llround(duReal));
     const auto dv = static_cast<int64_t>(std::llround(dvReal));
-    for (int y = r.y; y < r.bottom(); ++y) {
+    for (int y = w.y; y < w.bottom(); ++y) {
         double cx = r.x + 0.5, cy = y + 0.5;
         double u0 = std::clamp((inv.a * cx + inv.c * cy + inv.tx) * 65536.0, -1e15, 1e15);
         double v0 = std::clamp((inv.b * cx + inv.d * cy + inv.ty) * 65536.0, -1e15, 1e15);
@@ -510,6 +522,8 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         int first = 0, end = r.width;
         insideSteps(uc, du, ux0, ux1, first, end);
         insideSteps(vc, dv, vy0, vy1, first, end);
+        first = std::max(first, w.x - r.x);
+        end = std::min(end, w.right() - r.x);
         uint32_t* d = target.row(y) + r.x;
         uc += du * first;
         vc += dv * first;

@@ -27,6 +27,8 @@ void fillRect(Image& target, const IntRect& clip, const IntRect& rect, uint32_t 
 // A rectangle of a node's space under `localToPixel`, coloured from `bottom`
 // (at the rectangle's minimum y) to `top` (at its maximum y); straight-alpha
 // colours. Equal colours make a solid fill. A pixel is covered when its centre is.
+// Every pixel is worked out on its own, so a smaller clip leaves the others as they were
+// (the same holds for fillRect and drawMask).
 void fillGradient(Image& target, const IntRect& clip, const AffineTransform& localToPixel,
                   const Rect& localRect, Color4B bottom, Color4B top,
                   BlendFunc func = BlendFunc::sourceOver());
@@ -41,9 +43,14 @@ void fillGradient(Image& target, const IntRect& clip, const AffineTransform& loc
 // far into a sheet stretched a hundredfold puts a translation of 1e5 into the
 // transform, whose float error (1/128 of a pixel) could open a seam where two
 // patches meet. It decides which pixels are drawn; the transform still samples.
+// `window`, where given, limits the pixels written without changing any of
+// them: the pixels inside it come out as the whole draw would leave them, so
+// a frame can be redrawn in parts. (A smaller `clip` may sample differently:
+// the clip's edge is where the sampling walk starts.)
 void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
                const AffineTransform& sourceToPixel, uint32_t tint = 0xFFFFFFFFu,
-               BlendFunc func = BlendFunc::sourceOver(), const Rect* covered = nullptr);
+               BlendFunc func = BlendFunc::sourceOver(), const Rect* covered = nullptr,
+               const IntRect* window = nullptr);
 
 // One premultiplied colour through `mask`, its top-left corner on target
 // pixel (x, y), source-over.
