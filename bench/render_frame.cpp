@@ -1,7 +1,8 @@
 // A full phone frame at 1080 x 1920 (design 800 x 1422, "w1600" pictures): a
 // background, 30 sprites, 20 nine-slice bubbles and 20 labels of 60
-// characters, drawn through the director; and the same frame when nothing
-// changed, which the frame loop skips.
+// characters, drawn through the director: drawn whole, with a few nodes
+// moving (only their rectangles are redrawn), and when nothing changed, which
+// the frame loop skips.
 #include "engine/render/Pixel.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace engine;
 
@@ -53,6 +55,7 @@ Image bubble() {
 
 struct PhoneFrame {
     Renderer renderer;
+    std::vector<Ref<Sprite>> sprites;
 
     PhoneFrame() {
         Director::reset();
@@ -69,6 +72,7 @@ struct PhoneFrame {
             sprite->setPosition(40.f + (i % 6) * 140, 60.f + (i / 6) * 280);
             sprite->setRotation(i % 3 == 0 ? 15.f * i : 0.f);
             scene->addChild(sprite);
+            sprites.push_back(sprite);
         }
         for (int i = 0; i < 20; ++i) {
             Ref<NineSlice> slice = NineSlice::createWithSpriteFrame(bubbleFrame);
@@ -96,12 +100,50 @@ void BM_PhoneFrameFullRedraw(benchmark::State& state) {
     PhoneFrame frame;
     for (auto _ : state) {
         Director::instance().markDirty();
+        frame.renderer.invalidate();
         frame.draw();
         benchmark::DoNotOptimize(frame.renderer.frameBuffer().pixels().data());
     }
     state.counters["drawCalls"] = frame.renderer.drawCount();
 }
 BENCHMARK(BM_PhoneFrameFullRedraw)->Unit(benchmark::kMillisecond);
+
+// The same whole frame with every call rasterised as it comes, unrecorded:
+// what banding the recorded frame saves.
+void BM_PhoneFrameFullRedrawUnrecorded(benchmark::State& state) {
+    PhoneFrame frame;
+    frame.renderer.setRecording(false);
+    for (auto _ : state) {
+        Director::instance().markDirty();
+        frame.draw();
+        benchmark::DoNotOptimize(frame.renderer.frameBuffer().pixels().data());
+    }
+}
+BENCHMARK(BM_PhoneFrameFullRedrawUnrecorded)->Unit(benchmark::kMillisecond);
+
+// Three sprites (one of them turned) slide a few pixels each frame; the rest
+// stands still and is not redrawn.
+void BM_PhoneFrameThreeSpritesMove(benchmark::State& state) {
+    PhoneFrame frame;
+    frame.draw();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (int i : {0, 7, 20}) {
+            Sprite& sprite = *frame.sprites[static_cast<size_t>(i)];
+            sprite.setPositionX(40.f + (i % 6) * 140 + static_cast<float>(step % 40));
+        }
+        Director::instance().stepFrame(1.0 / 60);
+        frame.draw();
+        benchmark::DoNotOptimize(frame.renderer.frameBuffer().pixels().data());
+    }
+    int64_t pixels = 0;
+    for (const IntRect& r : frame.renderer.lastDamage()) {
+        pixels += int64_t{r.width} * r.height;
+    }
+    state.counters["redrawnShare"] = static_cast<double>(pixels) / (1080.0 * 1920.0);
+}
+BENCHMARK(BM_PhoneFrameThreeSpritesMove)->Unit(benchmark::kMillisecond);
 
 // What the frame loop does when nothing moved: advance the clock and find the
 // frame clean.

@@ -208,7 +208,9 @@ void SdlFrontend::frame() {
     int height = pixels(frameSize.height);
     renderer_.beginFrame(width, height, Color4B(0, 0, 0, 255));
     director.drawFrame(renderer_);
+    bool fresh = false;
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
+        fresh = true;
         if (texture_) {
             sdl_->SDL_DestroyTexture(texture_);
         }
@@ -225,7 +227,15 @@ void SdlFrontend::frame() {
         sdl_->SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     }
     const Image& image = renderer_.frameBuffer();
-    sdl_->SDL_UpdateTexture(texture_, nullptr, image.pixels().data(), image.width() * 4);
+    if (fresh || renderer_.lastFrameWasWhole()) {
+        sdl_->SDL_UpdateTexture(texture_, nullptr, image.pixels().data(), image.width() * 4);
+    } else {
+        // The texture keeps the last frame: only the redrawn rectangles go up.
+        for (const IntRect& r : renderer_.lastDamage()) {
+            SDL_Rect rect{r.x, r.y, r.width, r.height};
+            sdl_->SDL_UpdateTexture(texture_, &rect, image.row(r.y) + r.x, image.width() * 4);
+        }
+    }
     show();
     ++framesShown_;
 }

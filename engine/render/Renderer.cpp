@@ -6,8 +6,11 @@
 #include "engine/render/Pixel.h"
 #include "engine/render/PngCodec.h"
 #include "engine/render/Raster.h"
+#include "engine/render/SpanKernels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace engine {
@@ -22,36 +25,377 @@ int roundEdge(float v) {
 // screen shows whole.
 constexpr float MAX_CACHED_SIDE = 4096;
 
+// A whole frame is drawn in bands of this many rows: a band of a phone frame
+// stays in the core's cache while the background and everything over it land,
+// where a whole-frame pass per draw would go out to memory each time.
+constexpr int BAND_ROWS = 64;
+
+// Damage covering more of the frame than this is drawn as a whole frame.
+constexpr double WHOLE_SHARE = 0.6;
+
+uint32_t bits(float v) {
+    uint32_t out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+}
+
+uint32_t packColor(Color4B c) {
+    return uint32_t{c.r} | uint32_t{c.g} << 8 | uint32_t{c.b} << 16 | uint32_t{c.a} << 24;
+}
+
+// The pixels a rectangle's centres may reach, rounded outwards and a pixel
+// more for float error; the whole of `limit` when it is not finite.
+IntRect reach(const Rect& px, const IntRect& limit) {
+    constexpr float LIMIT = 1 << 24;
+    if (!(std::isfinite(px.minX()) && std::isfinite(px.maxX()) && std::isfinite(px.minY()) &&
+          std::isfinite(px.maxY()))) {
+        return limit;
+    }
+    auto low = [&](float v) {
+        return static_cast<int>(std::floor(std::clamp(v, -LIMIT, LIMIT))) - 1;
+    };
+    auto high = [&](float v) {
+        return static_cast<int>(std::ceil(std::clamp(v, -LIMIT, LIMIT))) + 1;
+    };
+    int x0 = low(px.minX()), x1 = high(px.maxX()), y0 = low(px.minY()), y1 = high(px.maxY());
+    return IntRect{x0, y0, x1 - x0, y1 - y0}.intersection(limit);
+}
+
+int64_t area(const IntRect& r) {
+    return r.isEmpty() ? 0 : int64_t{r.width} * r.height;
+}
+
+IntRect unite(const IntRect& a, const IntRect& b) {
+    if (a.isEmpty()) {
+        return b;
+    }
+    if (b.isEmpty()) {
+        return a;
+    }
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.right(), b.right()), y1 = std::max(a.bottom(), b.bottom());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Rectangles closer than this are redrawn as one: each costs a pass over the
+// commands that reach it.
+constexpr int MERGE_GAP = 16;
+
+bool near(const IntRect& a, const IntRect& b) {
+    return a.x - MERGE_GAP < b.right() && b.x - MERGE_GAP < a.right() &&
+           a.y - MERGE_GAP < b.bottom() && b.y - MERGE_GAP < a.bottom();
+}
+
+// Adds `r` to a short list of rectangles: it swallows those near it, and past
+// the limit the two whose union grows least become one. Overlaps are allowed.
+void addDamage(std::vector<IntRect>& rects, IntRect r, std::size_t limit) {
+    if (r.isEmpty()) {
+        return;
+    }
+    for (std::size_t i = 0; i < rects.size();) {
+        if (near(rects[i], r)) {
+            r = unite(rects[i], r);
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    rects.push_back(r);
+    while (rects.size() > limit) {
+        std::size_t bestI = 0, bestJ = 1;
+        int64_t best = INT64_MAX;
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                int64_t growth = area(unite(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+                if (growth < best) {
+                    best = growth;
+                    bestI = i;
+                    bestJ = j;
+                }
+            }
+        }
+        rects[bestI] = unite(rects[bestI], rects[bestJ]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bestJ));
+    }
+}
+
 } // namespace
 
 void Renderer::beginFrame(int pixelWidth, int pixelHeight, Color4B clearColor) {
+    finishFrame();
     if (frame_.width() != pixelWidth || frame_.height() != pixelHeight) {
         frame_.reset(pixelWidth, pixelHeight);
+        retainedValid_ = false;
     }
-    // The clear waits for the first draw: a scene that starts with an opaque
-    // full-frame background would overwrite it straight away.
-    pendingClear_ = pixel::premultiply(clearColor);
+    clearColor_ = pixel::premultiply(clearColor);
     target_ = nullptr;
     saved_.clear();
     clips_.clear();
     drawCount_ = 0;
+    commands_.clear();
+    if (recording_) {
+        recordingFrame_ = true;
+        // A picture pushed out of the cache during the frame is still drawn at its end.
+        pictures_.holdRetired(true);
+    } else {
+        // Drawn as the calls come; the clear waits for the first draw: a scene
+        // that starts with an opaque full-frame background overwrites it anyway.
+        pendingClear_ = true;
+        retainedValid_ = false;
+    }
+}
+
+void Renderer::endFrame() {
+    finishFrame();
+}
+
+void Renderer::setPartialRedraw(bool on) {
+    partial_ = on;
+}
+
+void Renderer::setRecording(bool on) {
+    finishFrame();
+    recording_ = on;
+    retainedValid_ = false;
 }
 
 void Renderer::flushClear() const {
     if (pendingClear_) {
-        frame_.fill(*pendingClear_);
-        pendingClear_.reset();
+        frame_.fill(clearColor_);
+        pendingClear_ = false;
     }
 }
 
-Image& Renderer::frameBuffer() {
+const Image& Renderer::frameBuffer() const {
+    finishFrame();
     flushClear();
     return frame_;
 }
 
-const Image& Renderer::frameBuffer() const {
-    flushClear();
-    return frame_;
+void Renderer::submit(Command command) {
+    if (recordingFrame()) {
+        commands_.push_back(command);
+        return;
+    }
+    Image& into = target();
+    if (&into == &frame_) {
+        // Drawn past the recorded frame: the next one cannot trust the last.
+        retainedValid_ = false;
+        if (pendingClear_ && command.coversFrame) {
+            pendingClear_ = false;
+        }
+        flushClear();
+    }
+    execute(command, into, nullptr);
+}
+
+void Renderer::execute(const Command& c, Image& into, const IntRect* window) const {
+    IntRect clip = window ? c.clip.intersection(*window) : c.clip;
+    switch (c.kind) {
+    case Command::Kind::Gradient:
+        raster::fillGradient(into, clip, c.transform, c.rect, c.bottom, c.top, c.blend);
+        break;
+    case Command::Kind::Image:
+        // The command's own clip: the window only limits what is written.
+        raster::drawImage(into, c.clip, *c.image, c.source, c.transform, c.color, c.blend,
+                          c.hasCovered ? &c.rect : nullptr, window);
+        break;
+    case Command::Kind::Mask:
+        raster::drawMask(into, clip, *c.mask, c.x, c.y, c.color);
+        break;
+    }
+}
+
+Renderer::Signature Renderer::sign(const Command& c) const {
+    Signature out;
+    auto& w = out.words;
+    std::size_t n = 0;
+    auto put = [&](uint32_t v) { w[n++] = v; };
+    auto putRect = [&](const IntRect& r) {
+        put(static_cast<uint32_t>(r.x));
+        put(static_cast<uint32_t>(r.y));
+        put(static_cast<uint32_t>(r.width));
+        put(static_cast<uint32_t>(r.height));
+    };
+    put(static_cast<uint32_t>(c.kind) | (c.hasCovered ? 0x100u : 0u) |
+        static_cast<uint32_t>(c.blend.src) << 16 | static_cast<uint32_t>(c.blend.dst) << 24);
+    putRect(c.clip);
+    const AffineTransform& m = c.transform;
+    for (float v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) {
+        put(bits(v));
+    }
+    for (float v : {c.rect.minX(), c.rect.minY(), c.rect.size.width, c.rect.size.height}) {
+        put(bits(v));
+    }
+    putRect(c.source);
+    put(packColor(c.bottom));
+    put(packColor(c.top));
+    put(c.color);
+    uint64_t content = c.image ? c.image->contentId() : c.mask ? c.mask->contentId() : 0;
+    put(static_cast<uint32_t>(content));
+    put(static_cast<uint32_t>(content >> 32));
+    put(static_cast<uint32_t>(c.x));
+    put(static_cast<uint32_t>(c.y));
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint32_t v : w) {
+        h = (h ^ v) * 0x100000001B3ull;
+    }
+    out.hash = h ^ (h >> 31);
+
+    IntRect limit = c.clip.intersection(frame_.bounds());
+    switch (c.kind) {
+    case Command::Kind::Gradient:
+        out.bounds = reach(m.applyToRect(c.rect), limit);
+        break;
+    case Command::Kind::Image: {
+        Rect src(static_cast<float>(c.source.x), static_cast<float>(c.source.y),
+                 static_cast<float>(c.source.width), static_cast<float>(c.source.height));
+        out.bounds = reach(m.applyToRect(src), limit);
+        if (c.hasCovered) {
+            out.bounds = unite(out.bounds, reach(c.rect, limit));
+        }
+        break;
+    }
+    case Command::Kind::Mask:
+        out.bounds = IntRect{c.x, c.y, c.mask->width(), c.mask->height()}.intersection(limit);
+        break;
+    }
+    return out;
+}
+
+void Renderer::finishFrame() const {
+    if (!recordingFrame_) {
+        return;
+    }
+    recordingFrame_ = false;
+    signatures_.clear();
+    signatures_.reserve(commands_.size());
+    for (const Command& c : commands_) {
+        signatures_.push_back(sign(c));
+    }
+    const void* kernels = &span::activeKernels();
+    bool whole = !partial_ || !retainedValid_ || clearColor_ != previousClear_ ||
+                 kernels != previousKernels_;
+    damage_.clear();
+    if (!whole) {
+        findDamage(damage_);
+        int64_t total = 0;
+        for (const IntRect& r : damage_) {
+            total += area(r);
+        }
+        whole =
+            static_cast<double>(total) > WHOLE_SHARE * static_cast<double>(area(frame_.bounds()));
+    }
+    lastWhole_ = whole;
+    if (whole) {
+        damage_.assign(1, frame_.bounds());
+        // The clear only where no opaque fill over the whole frame comes first.
+        bool clear = commands_.empty() || !commands_.front().coversFrame;
+        for (int y = 0; y < frame_.height(); y += BAND_ROWS) {
+            redraw(IntRect{0, y, frame_.width(), std::min(BAND_ROWS, frame_.height() - y)}, clear);
+        }
+    } else {
+        for (const IntRect& r : damage_) {
+            redraw(r, true);
+        }
+    }
+    std::swap(previous_, signatures_);
+    previousClear_ = clearColor_;
+    previousKernels_ = kernels;
+    retainedValid_ = true;
+    commands_.clear();
+    pictures_.holdRetired(false);
+}
+
+void Renderer::redraw(const IntRect& area, bool clear) const {
+    if (clear) {
+        raster::fillRect(frame_, area, area, clearColor_, BlendFunc::replace());
+    }
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (!signatures_[i].bounds.intersection(area).isEmpty()) {
+            execute(commands_[i], frame_, &area);
+        }
+    }
+}
+
+void Renderer::findDamage(std::vector<IntRect>& damage) const {
+    const std::vector<Signature>& now = signatures_;
+    const std::vector<Signature>& was = previous_;
+    // Most frames change a few commands: the same ones lead and trail.
+    std::size_t lead = 0;
+    while (lead < now.size() && lead < was.size() && now[lead] == was[lead]) {
+        ++lead;
+    }
+    std::size_t trail = 0;
+    while (trail < now.size() - lead && trail < was.size() - lead &&
+           now[now.size() - 1 - trail] == was[was.size() - 1 - trail]) {
+        ++trail;
+    }
+    const std::size_t nowEnd = now.size() - trail, wasEnd = was.size() - trail;
+    // In between, each command is paired with an equal one of the last frame,
+    // k-th with k-th; the pairs that keep their order stay, everything else
+    // (unpaired, or paired out of order) is damage where it was and where it is.
+    std::vector<std::pair<uint64_t, std::size_t>> old;
+    old.reserve(wasEnd - lead);
+    for (std::size_t j = lead; j < wasEnd; ++j) {
+        old.emplace_back(was[j].hash, j);
+    }
+    std::sort(old.begin(), old.end());
+    std::vector<bool> taken(old.size(), false);
+    std::vector<std::pair<std::size_t, std::size_t>> pairs; // (now, was)
+    std::vector<bool> oldPaired(wasEnd - lead, false);
+    for (std::size_t i = lead; i < nowEnd; ++i) {
+        auto at =
+            std::lower_bound(old.begin(), old.end(), std::make_pair(now[i].hash, std::size_t{0}));
+        bool paired = false;
+        for (; at != old.end() && at->first == now[i].hash; ++at) {
+            auto k = static_cast<std::size_t>(at - old.begin());
+            if (!taken[k] && was[at->second] == now[i]) {
+                taken[k] = true;
+                pairs.emplace_back(i, at->second);
+                paired = true;
+                break;
+            }
+        }
+        if (!paired) {
+            addDamage(damage, now[i].bounds, MAX_DAMAGE_RECTS);
+        }
+    }
+    // The longest run of pairs in increasing order of the last frame.
+    std::vector<std::size_t> tails, tailPair, previousPair(pairs.size(), SIZE_MAX);
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        std::size_t j = pairs[p].second;
+        auto at = std::lower_bound(tails.begin(), tails.end(), j);
+        auto len = static_cast<std::size_t>(at - tails.begin());
+        if (len > 0) {
+            previousPair[p] = tailPair[len - 1];
+        }
+        if (at == tails.end()) {
+            tails.push_back(j);
+            tailPair.push_back(p);
+        } else {
+            *at = j;
+            tailPair[len] = p;
+        }
+    }
+    std::vector<bool> kept(pairs.size(), false);
+    for (std::size_t p = tailPair.empty() ? SIZE_MAX : tailPair.back(); p != SIZE_MAX;
+         p = previousPair[p]) {
+        kept[p] = true;
+    }
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        if (kept[p]) {
+            oldPaired[pairs[p].second - lead] = true;
+        } else {
+            addDamage(damage, now[pairs[p].first].bounds, MAX_DAMAGE_RECTS);
+        }
+    }
+    for (std::size_t j = lead; j < wasEnd; ++j) {
+        if (!oldPaired[j - lead]) {
+            addDamage(damage, was[j].bounds, MAX_DAMAGE_RECTS);
+        }
+    }
 }
 
 void Renderer::setDesignSize(Size designSize) {
@@ -109,22 +453,25 @@ void Renderer::fillVerticalGradient(const AffineTransform& nodeToWorld, const Re
         return;
     }
     ++drawCount_;
-    if (pendingClear_ && !target_) {
+    Command command;
+    command.kind = Command::Kind::Gradient;
+    command.clip = pixelClip();
+    command.transform = nodeToWorld.concat(worldToPixel_);
+    command.rect = localRect;
+    command.bottom = bottom;
+    command.top = top;
+    command.blend = blend;
+    if (!target_) {
+        const AffineTransform& m = command.transform;
         bool opaque = bottom.a == 255 && top.a == 255 &&
                       (blend.isSourceOver() || blend == BlendFunc::replace());
-        AffineTransform m = nodeToWorld.concat(worldToPixel_);
         Rect px = m.applyToRect(localRect);
-        bool covers = clips_.empty() && std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f &&
-                      px.minX() <= 0.5f && px.minY() <= 0.5f &&
-                      px.maxX() >= static_cast<float>(frame_.width()) - 0.5f &&
-                      px.maxY() >= static_cast<float>(frame_.height()) - 0.5f;
-        if (opaque && covers) {
-            pendingClear_.reset();
-        }
+        command.coversFrame = opaque && clips_.empty() && std::fabs(m.b) < 1e-4f &&
+                              std::fabs(m.c) < 1e-4f && px.minX() <= 0.5f && px.minY() <= 0.5f &&
+                              px.maxX() >= static_cast<float>(frame_.width()) - 0.5f &&
+                              px.maxY() >= static_cast<float>(frame_.height()) - 0.5f;
     }
-    flushClear();
-    raster::fillGradient(target(), pixelClip(), nodeToWorld.concat(worldToPixel_), localRect,
-                         bottom, top, blend);
+    submit(command);
 }
 
 void Renderer::drawImage(const AffineTransform& nodeToWorld, const Image& image,
@@ -159,12 +506,22 @@ void Renderer::drawImage(const AffineTransform& nodeToWorld, const Image& image,
     }
     uint32_t tint = pixel::premultiply(Color4B(style.color, style.opacity));
     ++drawCount_;
-    flushClear();
     if (style.pictureId != 0 && drawFromCache(image, sourceRect, sourceToPixel, tint, style)) {
         return;
     }
-    raster::drawImage(target(), pixelClip(), image, sourceRect, sourceToPixel, tint, style.blend,
-                      covered ? &*covered : nullptr);
+    Command command;
+    command.kind = Command::Kind::Image;
+    command.clip = pixelClip();
+    command.image = &image;
+    command.source = sourceRect;
+    command.transform = sourceToPixel;
+    command.color = tint;
+    command.blend = style.blend;
+    if (covered) {
+        command.hasCovered = true;
+        command.rect = *covered;
+    }
+    submit(command);
 }
 
 bool Renderer::drawMask(const AffineTransform& nodeToWorld, const CoverageRuns& mask,
@@ -182,8 +539,14 @@ bool Renderer::drawMask(const AffineTransform& nodeToWorld, const CoverageRuns& 
         return false;
     }
     ++drawCount_;
-    flushClear();
-    raster::drawMask(target(), pixelClip(), mask, roundEdge(m.tx), roundEdge(m.ty), color);
+    Command command;
+    command.kind = Command::Kind::Mask;
+    command.clip = pixelClip();
+    command.mask = &mask;
+    command.x = roundEdge(m.tx);
+    command.y = roundEdge(m.ty);
+    command.color = color;
+    submit(command);
     return true;
 }
 
@@ -240,7 +603,15 @@ bool Renderer::drawFromCache(const Image& image, const IntRect& sourceRect,
                           1,
                           static_cast<float>(roundEdge(px.minX())),
                           static_cast<float>(roundEdge(px.minY()))};
-    raster::drawImage(target(), pixelClip(), *ready, ready->bounds(), place, tint, style.blend);
+    Command command;
+    command.kind = Command::Kind::Image;
+    command.clip = pixelClip();
+    command.image = ready;
+    command.source = ready->bounds();
+    command.transform = place;
+    command.color = tint;
+    command.blend = style.blend;
+    submit(command);
     return true;
 }
 
@@ -276,7 +647,6 @@ void Renderer::drawNineSlice(const AffineTransform& nodeToWorld, const Image& im
 }
 
 void Renderer::beginTarget(Image& target, const AffineTransform& worldToPixel) {
-    flushClear();
     saved_.push_back({target_, worldToPixel_, std::move(clips_)});
     clips_.clear();
     target_ = &target;

@@ -2,6 +2,13 @@
 // their draw hook with the transform from their own space to the world (design
 // units); the renderer maps the world to pixels of the current target (the frame
 // buffer, or a render target's image while one is drawing) and keeps the clip stack.
+//
+// A frame is recorded, not drawn, between beginFrame and endFrame: each draw
+// call becomes a command for the rasteriser. endFrame compares the commands
+// with the previous frame's and redraws only the damaged rectangles (where a
+// command appeared, went, changed or changed places with another it overlaps)
+// into the frame buffer, which is kept between frames. Every pixel outside
+// them would come out as it already is, so the frame equals a whole redraw.
 #pragma once
 
 #include "engine/base/Color.h"
@@ -11,7 +18,8 @@
 #include "engine/render/Image.h"
 #include "engine/render/PictureCache.h"
 
-#include <optional>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,13 +47,32 @@ public:
     virtual ~Renderer() = default;
 
     // Starts a frame: the frame buffer takes the pixel size and is cleared to the
-    // colour (straight alpha). The clip stack starts empty.
+    // colour (straight alpha) before the frame's draws land on it. The clip
+    // stack starts empty.
     void beginFrame(int pixelWidth, int pixelHeight, Color4B clearColor);
+    // Draws what was recorded since beginFrame. Reading the frame buffer ends
+    // the frame too; draws after the end go straight to the frame buffer, and
+    // the next frame is then drawn whole.
+    void endFrame();
     // Maps a design size onto the frame: separate x and y scales, y flipped.
     void setDesignSize(Size designSize);
-    Image& frameBuffer();
     const Image& frameBuffer() const;
     bool savePng(const std::string& path) const;
+
+    // Off: frames are drawn whole (recorded and drawn in bands). On by default.
+    void setPartialRedraw(bool on);
+    bool partialRedraw() const { return partial_; }
+    // The next frame is drawn whole.
+    void invalidate() { retainedValid_ = false; }
+    // Off: every draw call goes straight to the rasteriser as it comes, the way
+    // to draw a frame without recording it (for comparisons). On by default.
+    void setRecording(bool on);
+    // The pixel rectangles the last frame redrew, none when nothing changed;
+    // the whole frame when it was drawn whole.
+    const std::vector<IntRect>& lastDamage() const { return damage_; }
+    bool lastFrameWasWhole() const { return lastWhole_; }
+    // At most this many rectangles are redrawn; past that the nearest merge.
+    static constexpr std::size_t MAX_DAMAGE_RECTS = 8;
 
     // World (design units, y up) to target pixels (y down).
     void setWorldToPixel(const AffineTransform& transform) { worldToPixel_ = transform; }
@@ -108,6 +135,32 @@ private:
         AffineTransform worldToPixel;
         std::vector<Rect> clips;
     };
+    // One rasteriser call of a recorded frame.
+    struct Command {
+        enum class Kind : uint8_t { Gradient, Image, Mask };
+        Kind kind = Kind::Gradient;
+        bool hasCovered = false;
+        // An opaque fill over the whole frame: no clear needed under it.
+        bool coversFrame = false;
+        IntRect clip;
+        AffineTransform transform;
+        Rect rect; // the local rectangle of a fill, the covered rectangle of a picture
+        IntRect source;
+        Color4B bottom, top;
+        uint32_t color = 0; // a picture's tint, a mask's colour
+        BlendFunc blend;
+        const Image* image = nullptr;
+        const CoverageRuns* mask = nullptr;
+        int x = 0, y = 0;
+    };
+    // What decides a command's pixels, word for word (floats by their bits),
+    // and the pixels it may touch.
+    struct Signature {
+        std::array<uint32_t, 28> words{};
+        uint64_t hash = 0;
+        IntRect bounds;
+        bool operator==(const Signature& o) const { return hash == o.hash && words == o.words; }
+    };
 
     Image& target() { return target_ ? *target_ : frame_; }
     const Image& target() const { return target_ ? *target_ : frame_; }
@@ -115,18 +168,37 @@ private:
     void flushClear() const;
     bool drawFromCache(const Image& image, const IntRect& sourceRect,
                        const AffineTransform& sourceToPixel, uint32_t tint, const DrawStyle& style);
+    bool recordingFrame() const { return recordingFrame_ && !target_; }
+    void submit(Command command);
+    void execute(const Command& command, Image& into, const IntRect* window) const;
+    Signature sign(const Command& command) const;
+    void finishFrame() const;
+    void findDamage(std::vector<IntRect>& damage) const;
+    void redraw(const IntRect& area, bool clear) const;
 
-    // The clear is deferred until something reads or draws (see beginFrame), which
-    // may be a const read of the frame buffer.
+    // The frame is recorded until something reads or ends it, which may be a
+    // const read of the frame buffer.
     mutable Image frame_;
-    mutable std::optional<uint32_t> pendingClear_;
+    mutable bool pendingClear_ = false;
+    uint32_t clearColor_ = 0;
+    bool recording_ = true;
+    bool partial_ = true;
+    mutable bool recordingFrame_ = false;
+    mutable bool retainedValid_ = false;
+    mutable bool lastWhole_ = false;
+    mutable std::vector<Command> commands_;
+    mutable std::vector<Signature> signatures_, previous_;
+    mutable std::vector<IntRect> damage_;
+    // What the previous frame's pixels also depend on.
+    mutable uint32_t previousClear_ = 0;
+    mutable const void* previousKernels_ = nullptr;
     Image* target_ = nullptr;
     std::vector<SavedTarget> saved_;
     AffineTransform worldToPixel_;
     std::vector<Rect> clips_;
     std::string targetSource_;
     int drawCount_ = 0;
-    PictureCache pictures_;
+    mutable PictureCache pictures_;
 };
 
 } // namespace engine

@@ -220,6 +220,8 @@ void Director::drawFrame(Renderer& renderer) {
         renderer.fillRect(AffineTransform::identity(), Rect({0, 0}, designSize()),
                           Color4B(0, 0, 0, level));
     }
+    // Only what changed since the last frame is drawn, here.
+    renderer.endFrame();
     clearDirty();
 }
 
