@@ -98,6 +98,13 @@ void Node::addChild(Ref<Node> child, int localZOrder, std::string_view name) {
     }
 }
 
+void Node::reserveChildren(std::size_t count) {
+    if (!children_) {
+        children_ = std::make_unique<std::vector<Ref<Node>>>();
+    }
+    children_->reserve(count);
+}
+
 void Node::insertChild(Ref<Node> child, int z) {
     if (!children_) {
         children_ = std::make_unique<std::vector<Ref<Node>>>();

@@ -53,6 +53,8 @@ public:
     // In draw order: local z, then order of insertion.
     const std::vector<Ref<Node>>& children() const { return children_ ? *children_ : noChildren(); }
     std::size_t childCount() const { return children_ ? children_->size() : 0; }
+    // Room for `count` children in all, for a builder that knows how many it adds.
+    void reserveChildren(std::size_t count);
     Node* childByTag(int tag) const;
     Node* childByName(std::string_view name) const;
     // The scene this node is attached to, or null.
