@@ -153,6 +153,9 @@ bool ChatScene::rebuildFromSave(const engine::Value& saved) {
         }
         endsWithChoice = script.endsWithChoice();
         nodeIndex = static_cast<int>(last);
+        // About one view per node: room for them at once rather than by doubling.
+        chatWidgets.reserve(chatWidgets.size() + static_cast<std::size_t>(nodeIndex + 1));
+        column->reserveChildren(column->childCount() + static_cast<std::size_t>(nodeIndex + 1));
         for (int i = 0; i <= nodeIndex; ++i) {
             addMessageView(i, true);
         }

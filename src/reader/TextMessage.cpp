@@ -44,6 +44,7 @@ engine::Ref<engine::Node> buildBubble(MessageViewHost& chat, const ScriptNode& n
     bubble->setScale9Enabled(true);
     bubble->setContentSize({width, height});
 
+    bubble->reserveChildren(3); // the tail, the text and the speaker's name
     if (auto tail = engine::Sprite::createWithSpriteFrameName("bubble_arrow.png")) {
         if (main) {
             tail->setPosition(width - 18.5f, 23.5f);
