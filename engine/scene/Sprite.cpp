@@ -2,12 +2,42 @@
 // its place inside the untrimmed source box.
 #include "engine/scene/Sprite.h"
 
+#include "engine/base/WeakRef.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Redraw.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace engine {
+
+namespace {
+
+// One whole-picture frame per picture file while any sprite shows it: a chat
+// repeats a dozen inline emoji pictures across thousands of messages. A frame
+// keeps its texture alive, so a live entry's key is that texture's own address;
+// dead entries are replaced when their key comes back, and swept as they pile
+// up. Main thread only, as nodes are.
+Ref<SpriteFrame> sharedWholeFrame(Ref<Texture> texture) {
+    static std::unordered_map<const Texture*, WeakRef<SpriteFrame>> frames;
+    static std::size_t sweepAt = 64;
+    if (Ref<SpriteFrame> frame = frames[texture.get()].lock();
+        frame && frame->rect() == texture->image().bounds()) {
+        return frame;
+    }
+    if (frames.size() >= sweepAt) {
+        std::erase_if(frames, [](const auto& entry) { return entry.second.expired(); });
+        sweepAt = std::max<std::size_t>(64, frames.size() * 2);
+    }
+    const Texture* key = texture.get();
+    Ref<SpriteFrame> frame = SpriteFrame::fromTexture(std::move(texture));
+    frames[key] = frame;
+    return frame;
+}
+
+} // namespace
 
 Ref<Sprite> Sprite::create() {
     return makeRef<Sprite>();
@@ -35,7 +65,7 @@ Ref<Sprite> Sprite::createWithFile(std::string_view fileName) {
     if (!texture) {
         return nullptr;
     }
-    Ref<Sprite> sprite = createWithTexture(std::move(texture));
+    Ref<Sprite> sprite = createWithSpriteFrame(sharedWholeFrame(std::move(texture)));
     sprite->setImageName(fileName);
     return sprite;
 }
