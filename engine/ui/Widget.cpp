@@ -7,18 +7,19 @@
 namespace engine {
 
 // The widget's own phases, called straight: one small receiver per touchable
-// widget, of which a chat holds thousands.
+// widget, of which a chat holds thousands. It holds nothing of its own: the
+// node it is bound to is the widget, and the dispatcher calls it only while it
+// is registered, so bound. The receiver dies with the widget (destructor,
+// cleanup), so the widget outlives it.
 class Widget::Receiver final : public TouchReceiver {
 public:
-    // The receiver dies with the widget (destructor, cleanup), so the widget outlives it.
-    explicit Receiver(Widget& widget) : widget_(widget) {}
-    bool touchBegan(const Touch& t) override { return widget_.handleTouchBegan(t); }
-    void touchMoved(const Touch& t) override { widget_.handleTouchMoved(t); }
-    void touchEnded(const Touch& t) override { widget_.handleTouchEnded(t); }
-    void touchCancelled(const Touch& t) override { widget_.handleTouchCancelled(t); }
+    bool touchBegan(const Touch& t) override { return widget().handleTouchBegan(t); }
+    void touchMoved(const Touch& t) override { widget().handleTouchMoved(t); }
+    void touchEnded(const Touch& t) override { widget().handleTouchEnded(t); }
+    void touchCancelled(const Touch& t) override { widget().handleTouchCancelled(t); }
 
 private:
-    Widget& widget_;
+    Widget& widget() const { return static_cast<Widget&>(*node()); }
 };
 
 Widget::Widget() {
@@ -100,7 +101,7 @@ void Widget::registerListener() {
     if (listener_ && listener_->isRegistered()) {
         return;
     }
-    listener_ = makeRef<Receiver>(*this);
+    listener_ = makeRef<Receiver>();
     listener_->swallowTouches = swallowTouches_;
     Director::instance().eventDispatcher().addListener(listener_, this);
 }
