@@ -80,7 +80,13 @@ template <class Container> std::optional<Container> readWhole(const std::string&
         return std::nullopt;
     }
     Container data;
-    char buffer[65536];
+    // Room for the whole file at once, and a buffer of the container's own
+    // element type, so that each piece is one memcpy rather than a converting loop.
+    struct stat info;
+    if (::fstat(::fileno(file), &info) == 0 && info.st_size > 0) {
+        data.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    typename Container::value_type buffer[65536];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         data.insert(data.end(), buffer, buffer + got);

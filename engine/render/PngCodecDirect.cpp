@@ -202,7 +202,11 @@ bool decodeWith(Scratch& kept, const uint8_t* bytes, size_t size, Image& image) 
     const size_t bpp = fields[1] == 6 ? 4 : 3;
     const size_t stride = width * bpp;
     const size_t filteredSize = (stride + 1) * height;
-    kept.filtered.resize(stride + filteredSize);
+    // Grown only: the smaller pictures between two large ones must not have the
+    // large one's bytes zeroed again.
+    if (kept.filtered.size() < stride + filteredSize) {
+        kept.filtered.resize(stride + filteredSize);
+    }
     std::memset(kept.filtered.data(), 0, stride);
     uint8_t* rows = kept.filtered.data() + stride;
     size_t in = 0;
