@@ -4,6 +4,7 @@
 // preloading (which decodes on worker threads) on five:
 // taskset -c 0-4 build/bench/splash_bench --benchmark_filter=Preload
 #include "bench/ScratchFolder.h"
+#include "engine/base/MainQueue.h"
 #include "engine/frontends/HeadlessFrontend.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Settings.h"
@@ -22,7 +23,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -89,6 +92,58 @@ void preloadingStep(benchmark::State& state, const std::vector<std::string>& sea
     state.counters["workers"] = engine::PictureDecoder::instance().workerCount();
 }
 
+// The main thread's own time, which a busy machine's preemptions do not inflate.
+double mainThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The same step as the app runs it: the preload call, then the arrivals taken
+// on the main thread as the workers post them (the director drains the main
+// queue at the start of each frame; here it is drained as soon as something is
+// posted). Main-thread times are its CPU time: "preloadMs" the preload call,
+// "longestDrainMs" the longest drain (the last arrival registers the sheets),
+// both the longest over the iterations; "mainMs" all of it, per iteration.
+void preloadingOnMainQueue(benchmark::State& state, const std::vector<std::string>& searchPaths) {
+    stage(searchPaths);
+    auto splash = engine::makeRef<SplashScene>();
+    splash->init();
+    engine::TextureCache& textures = engine::TextureCache::instance();
+    engine::MainQueue& queue = engine::MainQueue::instance();
+    double mainSeconds = 0;
+    double longestPreload = 0;
+    double longestDrain = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        textures.removeAll();
+        engine::SpriteFrameCache::instance().removeAll();
+        queue.clear();
+        VelGame* game = VelGame::getInstance();
+        game->tagNames.clear();
+        game->tagColors.clear();
+        state.ResumeTiming();
+        double begin = mainThreadSeconds();
+        splash->preload();
+        double step = mainThreadSeconds() - begin;
+        mainSeconds += step;
+        longestPreload = std::max(longestPreload, step);
+        while (textures.preloadsInFlight() > 0) {
+            queue.waitForWork(1.0);
+            begin = mainThreadSeconds();
+            queue.drain();
+            step = mainThreadSeconds() - begin;
+            mainSeconds += step;
+            longestDrain = std::max(longestDrain, step);
+        }
+    }
+    state.counters["textures"] = static_cast<double>(textures.size());
+    state.counters["mainMs"] = 1000 * mainSeconds / static_cast<double>(state.iterations());
+    state.counters["preloadMs"] = 1000 * longestPreload;
+    state.counters["longestDrainMs"] = 1000 * longestDrain;
+    state.counters["workers"] = engine::PictureDecoder::instance().workerCount();
+}
+
 void BM_SplashPreloadPackaged(benchmark::State& state) {
     preloadingStep(state, {std::string(VELMORA_CONTENT_DIR) + "/"});
 }
@@ -100,6 +155,14 @@ void BM_SplashPreload200Stories(benchmark::State& state) {
     preloadingStep(state, {content.path().string() + "/", std::string(VELMORA_CONTENT_DIR) + "/"});
 }
 BENCHMARK(BM_SplashPreload200Stories)->Unit(benchmark::kMillisecond);
+
+void BM_SplashPreload200StoriesOnMainQueue(benchmark::State& state) {
+    ScratchFolder content("velmora-splash-bench-content");
+    writeManyStories(content.path(), 200);
+    preloadingOnMainQueue(state,
+                          {content.path().string() + "/", std::string(VELMORA_CONTENT_DIR) + "/"});
+}
+BENCHMARK(BM_SplashPreload200StoriesOnMainQueue)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // From a cold director and caches to the splash's first frame drawn into the
 // frame buffer, in process: launch (view, screen class, VelGame, the splash
