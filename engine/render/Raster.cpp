@@ -178,7 +178,7 @@ void blendSpan(uint32_t* dst, int count, uint32_t color, BlendFunc func) {
         return;
     }
     if (func == BlendFunc::replace()) {
-        std::fill(dst, dst + count, color);
+        span::activeKernels().fill(dst, count, color);
         return;
     }
     for (int i = 0; i < count; ++i) {

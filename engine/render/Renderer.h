@@ -174,6 +174,7 @@ private:
     Signature sign(const Command& command) const;
     void finishFrame() const;
     void findDamage(std::vector<IntRect>& damage) const;
+    void redrawInBands(const IntRect& area, bool clear) const;
     void redraw(const IntRect& area, bool clear) const;
 
     // The frame is recorded until something reads or ends it, which may be a
