@@ -213,10 +213,46 @@ void BM_DrawDuringShiftWith5000Messages(benchmark::State& state) {
         director.stepFrame(1.0 / 60); // halfway through the 0.2 s slide
     }
     for (auto _ : state) {
+        // The whole frame each time: nothing moves between these draws.
+        stage.renderer.invalidate();
         stage.renderer.beginFrame(1080, 1920, engine::Color4B(0, 0, 0, 255));
         director.drawFrame(stage.renderer);
         benchmark::DoNotOptimize(stage.renderer.frameBuffer().pixels().data());
     }
+}
+
+// Drawing the frames of the shifts themselves, as the frame loop draws them:
+// each step of the slide moves the chat column, and only what it covers is
+// redrawn. A new message every 12 frames (the 0.2 s slide).
+void BM_ShiftFramesWith5000Messages(benchmark::State& state) {
+    ReaderStage stage(5000, 20);
+    ChatScene* chat = ReaderStage::reopen();
+    engine::Director& director = engine::Director::instance();
+    for (int frame = 0; frame < 12; ++frame) {
+        director.stepFrame(1.0 / 60);
+    }
+    auto draw = [&] {
+        stage.renderer.beginFrame(1080, 1920, engine::Color4B(0, 0, 0, 255));
+        director.drawFrame(stage.renderer);
+    };
+    draw();
+    int frame = 0;
+    double redrawn = 0;
+    for (auto _ : state) {
+        state.PauseTiming(); // the tap and the step are measured elsewhere
+        if (frame++ % 12 == 0) {
+            chat->next();
+        }
+        director.stepFrame(1.0 / 60);
+        state.ResumeTiming();
+        draw();
+        benchmark::DoNotOptimize(stage.renderer.frameBuffer().pixels().data());
+        for (const engine::IntRect& r : stage.renderer.lastDamage()) {
+            redrawn += static_cast<double>(r.width) * r.height;
+        }
+    }
+    state.counters["redrawnShare"] =
+        redrawn / (1080.0 * 1920.0 * static_cast<double>(state.iterations()));
 }
 
 void BM_HeapPerRevealedMessage(benchmark::State& state) {
@@ -254,6 +290,7 @@ BENCHMARK(BM_LeaveStoryWith5000Messages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TapWith5000Messages)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FramesOfOneTapWith5000Messages)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawDuringShiftWith5000Messages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShiftFramesWith5000Messages)->Iterations(216)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeapPerRevealedMessage)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
