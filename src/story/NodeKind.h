@@ -87,8 +87,8 @@ constexpr const KindRules& rulesOf(NodeKind kind) {
     return index < KIND_COUNT ? KIND_TABLE[index] : KIND_TABLE[0];
 }
 
-// "choice", "announcement" and "image" name their kinds; everything else,
-// "text" included, is shown as a message bubble.
+// The kind whose row has this "type" word; a word no row names is Text, shown
+// as a message bubble.
 NodeKind nodeKindOf(std::string_view type);
 // The canonical "type" word of a kind ("text" for Text).
 std::string_view typeWordOf(NodeKind kind);

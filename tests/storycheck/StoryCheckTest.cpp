@@ -1,5 +1,6 @@
 // The story checker on a valid fixture story with one fault put in per case, on
 // the command line's exit codes, and on the packaged content.
+#include "src/story/NodeKind.h"
 #include "tests/story/FormatCases.h"
 #include "tools/storycheck/Cli.h"
 
@@ -251,6 +252,44 @@ TEST(StoryCheck, FormatTablesGiveTheSameVerdicts) {
         EXPECT_EQ(mentions(run, "must name a file inside the story folder"),
                   !valid && !name.empty())
             << jsonString(name) << run.out;
+    }
+}
+
+// Every kind of the format's table, checked by its row alone: a node with just
+// the keys its row names is clean, a bad "id" counts only where the row reads
+// the speaker, and a missing "lineValue" only where it reads the line.
+TEST(StoryCheck, EveryKindIsCheckedByItsRow) {
+    for (const story::KindRules& rules : story::KIND_TABLE) {
+        const auto node = [&](const std::string& id, bool withLine) {
+            std::string text = "[{\"type\": " + jsonString(std::string(rules.typeWord));
+            if (rules.message == story::MessageUse::Text) {
+                text += R"(, "message": "Hello")";
+            } else if (rules.message == story::MessageUse::StoryFile) {
+                text += R"(, "message": "pic.png")";
+            }
+            text += R"(, "id": )" + id + R"(, "name": "Di")";
+            if (withLine) {
+                text += R"(, "lineValue": "90")";
+            }
+            if (rules.readsAnswers) {
+                text += R"(, "choicetextA": "A", "choicefileA": "right.json")"
+                        R"(, "choicetextB": "B", "choicefileB": "right.json")";
+            }
+            return text + "}]";
+        };
+        const std::string word(rules.typeWord);
+        Workspace content;
+        content.put(LEFT, node("3", rules.readsLineValue));
+        CheckRun run = check({content.path()});
+        EXPECT_TRUE(run.findings.empty()) << word << "\n" << run.out;
+
+        content.put(LEFT, node("9", rules.readsLineValue));
+        run = check({content.path()});
+        EXPECT_EQ(!run.findings.empty(), rules.readsSpeaker) << word << "\n" << run.out;
+
+        content.put(LEFT, node("3", false));
+        run = check({content.path()});
+        EXPECT_EQ(!run.findings.empty(), rules.readsLineValue) << word << "\n" << run.out;
     }
 }
 
