@@ -12,9 +12,11 @@ namespace SplashAssets {
 // Sheet property lists with their textures, in registration order.
 inline constexpr std::array<std::string_view, 6> SHEETS = {
     "nav.plist", "list.plist", "chat.plist", "side_menu.plist", "end.plist", "consent.plist"};
-inline constexpr std::array<std::string_view, 9> PICTURES = {
-    "nav.png",       "list.png", "chat.png", "play_tutorial.png", "dialog.png", "dialog_close.png",
-    "side_menu.png", "grid.png", "end.png"};
+// Every picture of SHEETS is among them, so that registering the sheets once
+// they are in decodes nothing on the main thread.
+inline constexpr std::array<std::string_view, 10> PICTURES = {
+    "nav.png",          "list.png",      "chat.png", "play_tutorial.png", "dialog.png",
+    "dialog_close.png", "side_menu.png", "grid.png", "end.png",           "consent.png"};
 inline constexpr std::array<std::string_view, 9> SOUNDS = {
     "sounds/VL_BreakMessage.mp3",   "sounds/VL_ClosePopup.mp3",    "sounds/VL_GenericClick.mp3",
     "sounds/VL_MainMessage.mp3",    "sounds/VL_OtherMessage.mp3",  "sounds/VL_OpenPopup.mp3",

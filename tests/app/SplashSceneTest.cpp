@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "src/host/HostCallbacks.h"
 #include "src/reader/ChatScene.h"
+#include "src/screens/SplashAssets.h"
 #include "src/screens/SplashScene.h"
 
 #include <filesystem>
@@ -74,6 +75,21 @@ TEST_F(SplashSceneTest, PreloadsAfterOneAndAHalfSecondsAndHandsOverAfterTwoAndAH
     advance(0.1);
     EXPECT_EQ(sceneChanges, std::vector<std::string>{"replace:ChatScene"});
     EXPECT_EQ(transitions, std::vector<std::string>{"none"});
+}
+
+// The sheets are registered once the preloaded pictures are in: their own
+// pictures must be among them, or the main thread decodes one there.
+TEST_F(SplashSceneTest, RegisteringTheSheetsAfterThePreloadDecodesNoPicture) {
+    auto& textures = engine::TextureCache::instance();
+    SplashAssets::preloadPictures();
+    textures.finishPreloads();
+    const std::size_t preloaded = textures.size();
+    ASSERT_FALSE(hasSheet("consent.plist"));
+    SplashAssets::registerSheets();
+    for (std::string_view sheet : SplashAssets::SHEETS) {
+        EXPECT_TRUE(hasSheet(std::string(sheet).c_str())) << sheet;
+    }
+    EXPECT_EQ(textures.size(), preloaded);
 }
 
 TEST_F(SplashSceneTest, TheFirstLaunchOpensTheFirstStoryAndWritesItBack) {
