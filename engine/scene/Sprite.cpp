@@ -86,12 +86,14 @@ Ref<Sprite> Sprite::createWithSpriteFrame(Ref<SpriteFrame> frame) {
     return sprite;
 }
 
+Size Sprite::frameSize(const SpriteFrame& frame) {
+    float scale = contentScale();
+    return {frame.sourceSize().width / scale, frame.sourceSize().height / scale};
+}
+
 void Sprite::frameChanged() {
     const Ref<SpriteFrame>& frame = spriteFrame();
-    float scale = contentScale();
-    setContentSize(frame
-                       ? Size(frame->sourceSize().width / scale, frame->sourceSize().height / scale)
-                       : Size());
+    setContentSize(frame ? frameSize(*frame) : Size());
 }
 
 std::string Sprite::sourceName() const {
@@ -102,16 +104,18 @@ void Sprite::draw(Renderer& renderer, const DrawContext& context) {
     if (!hasPicture()) {
         return;
     }
-    const SpriteFrame& frame = *spriteFrame();
+    drawFrame(renderer, context, *spriteFrame(), contentSize(), drawStyle(context), imageName());
+}
+
+void Sprite::drawFrame(Renderer& renderer, const DrawContext& context, const SpriteFrame& frame,
+                       Size box, DrawStyle style, const std::string& imageName) {
     const IntRect& rect = frame.rect();
     float scale = contentScale();
-    Size box = contentSize();
     // The trimmed rectangle sits inside the source box at its offset (pixels, y up),
     // measured between the centres; flips mirror it inside the box.
     float w = rect.width / scale, h = rect.height / scale;
     float x = (box.width - w) / 2 + frame.offset().x / scale;
     float y = (box.height - h) / 2 + frame.offset().y / scale;
-    DrawStyle style = drawStyle(context);
     if (style.flipX) {
         x = box.width - x - w;
     }
@@ -119,8 +123,8 @@ void Sprite::draw(Renderer& renderer, const DrawContext& context) {
         y = box.height - y - h;
     }
     style.pictureId = frame.texture()->pictureId();
-    if (renderer.isDrawingIntoTarget() && !imageName().empty()) {
-        renderer.noteTargetSource(imageName());
+    if (renderer.isDrawingIntoTarget() && !imageName.empty()) {
+        renderer.noteTargetSource(imageName);
     }
     renderer.drawImage(context.nodeToWorld, frame.texture()->image(), rect, Rect(x, y, w, h),
                        style);

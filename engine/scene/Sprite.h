@@ -28,6 +28,13 @@ public:
     std::string sourceName() const;
 
     void draw(Renderer& renderer, const DrawContext& context) override;
+    // How a sprite draws `frame` in its box (design units) with `style`; for
+    // owners that show a picture without a node of its own. `imageName` is
+    // noted when drawing into a render target.
+    static void drawFrame(Renderer& renderer, const DrawContext& context, const SpriteFrame& frame,
+                          Size box, DrawStyle style, const std::string& imageName);
+    // A frame's untrimmed size in design units: a sprite's content size.
+    static Size frameSize(const SpriteFrame& frame);
 
 private:
     // The content size follows the picture.

@@ -1,5 +1,5 @@
-// Loading and drawing of a widget's picture: through the render module's sprite
-// node, or straight through the renderer's nine-slice drawing once stretched.
+// Loading and drawing of a widget's picture: as a sprite draws its frame, or
+// through the renderer's nine-slice drawing once stretched.
 #include "engine/ui/WidgetPicture.h"
 
 #include "engine/base/Log.h"
@@ -23,27 +23,12 @@ bool WidgetPicture::load(std::string_view name, ImageSource source) {
     }
     name_ = &sharedName(name);
     frame_ = std::move(frame);
-    rebuild();
     requestRedraw();
     if (!frame_) {
         logLine("ui", "missing picture " + *name_);
         return false;
     }
     return true;
-}
-
-void WidgetPicture::rebuild() {
-    sprite_ = nullptr;
-    if (!frame_ || scale9_) {
-        return;
-    }
-    // Positioned by its bottom-left corner at the widget's origin, so it draws
-    // with the widget's own transform.
-    sprite_ = Sprite::createWithSpriteFrame(frame_);
-    if (sprite_) {
-        sprite_->setImageName(*name_);
-        sprite_->setAnchorPoint({0, 0});
-    }
 }
 
 Size WidgetPicture::originalSize() const {
@@ -54,7 +39,6 @@ Size WidgetPicture::originalSize() const {
 void WidgetPicture::setScale9Enabled(bool enabled) {
     if (enabled != scale9_) {
         scale9_ = enabled;
-        rebuild();
         requestRedraw();
     }
 }
@@ -86,8 +70,8 @@ Size WidgetPicture::size() const {
     if (stretched()) {
         return hasPreferred_ ? preferred_ : originalSize();
     }
-    if (sprite_) {
-        return sprite_->contentSize();
+    if (plain()) {
+        return Sprite::frameSize(*frame_);
     }
     // Without a picture the size asked for stands, so an empty widget can still be hit.
     return hasPreferred_ ? preferred_ : Size();
@@ -100,8 +84,13 @@ void WidgetPicture::draw(Renderer& renderer, const DrawContext& widgetContext) c
         style.opacity = widgetContext.opacity;
         renderer.drawNineSlice(widgetContext.nodeToWorld, frame_->texture()->image(),
                                frame_->rect(), contentScale(), capInsets(), size(), true, style);
-    } else if (sprite_) {
-        sprite_->draw(renderer, widgetContext);
+    } else if (plain()) {
+        // Its bottom-left corner at the widget's origin: the widget's own transform.
+        DrawStyle style;
+        style.color = widgetContext.color;
+        style.opacity = widgetContext.opacity;
+        Sprite::drawFrame(renderer, widgetContext, *frame_, Sprite::frameSize(*frame_), style,
+                          *name_);
     }
 }
 

@@ -1,8 +1,8 @@
-// The picture a widget shows: a sprite, or a nine-slice once stretching is on,
-// from a sheet frame or a picture file. Not a child node: the widget draws it with
-// its own context, so the picture follows the widget's shown colour and opacity.
-// A stretched picture is drawn straight from its frame, without a node of its
-// own: a chat holds thousands of bubbles.
+// The picture a widget shows: drawn as a sprite draws its frame, or as a
+// nine-slice once stretching is on, from a sheet frame or a picture file. Not a
+// child node: the widget draws it with its own context, so the picture follows
+// the widget's shown colour and opacity. Either way it is drawn straight from
+// its frame, without a node of its own: a chat holds thousands of bubbles.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -41,10 +41,10 @@ public:
     void draw(Renderer& renderer, const DrawContext& widgetContext) const;
 
 private:
-    void rebuild();
-
     // A frame that can be stretched, with stretching on.
     bool stretched() const { return scale9_ && frame_ && frame_->texture(); }
+    // A frame drawn as it is, stretching off.
+    bool plain() const { return !scale9_ && frame_ && frame_->texture(); }
     // The frame's size in design units.
     Size originalSize() const;
 
@@ -52,7 +52,6 @@ private:
     // named alike, and the size and insets asked for are flagged, not optional.
     Ref<SpriteFrame> frame_;
     const std::string* name_ = &sharedName({});
-    Ref<Sprite> sprite_; // the picture while not stretched
     Size preferred_;
     Rect insets_;
     bool hasPreferred_ = false;
