@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
+#include <utility>
 
 namespace engine {
 
@@ -16,7 +17,16 @@ void EventDispatcher::add(Ref<EventListener> listener) {
     listener->order_ = nextOrder_++;
     listener->slot_ = listeners_.size();
     if (listener->node_) {
-        byNode_[listener->node_].push_back(listener.get());
+        // At the end of the node's chain: a node has a handful at most.
+        listener->nextOfNode_ = nullptr;
+        auto [first, isFirst] = byNode_.try_emplace(listener->node_, listener.get());
+        if (!isFirst) {
+            EventListener* last = first->second;
+            while (last->nextOfNode_) {
+                last = last->nextOfNode_;
+            }
+            last->nextOfNode_ = listener.get();
+        }
     }
     listeners_.push_back(std::move(listener));
 }
@@ -55,13 +65,15 @@ void EventDispatcher::removeFromNodeIndex(EventListener& listener) {
     if (found == byNode_.end()) {
         return;
     }
-    auto& ofNode = found->second;
-    auto at = std::find(ofNode.begin(), ofNode.end(), &listener);
-    if (at != ofNode.end()) {
-        *at = ofNode.back();
-        ofNode.pop_back();
+    EventListener** link = &found->second;
+    while (*link && *link != &listener) {
+        link = &(*link)->nextOfNode_;
     }
-    if (ofNode.empty()) {
+    if (*link) {
+        *link = listener.nextOfNode_;
+    }
+    listener.nextOfNode_ = nullptr;
+    if (!found->second) {
         byNode_.erase(found);
     }
 }
@@ -107,10 +119,12 @@ void EventDispatcher::removeListenersForNode(ListenerOwner* node, bool withChild
         if (found == byNode_.end()) {
             return;
         }
-        std::vector<EventListener*> ofNode = std::move(found->second);
+        EventListener* l = found->second;
         byNode_.erase(found);
-        for (EventListener* l : ofNode) {
+        while (l) {
+            EventListener* next = std::exchange(l->nextOfNode_, nullptr);
             vacate(*l, removed);
+            l = next;
         }
     };
     if (!withChildren) {
@@ -133,6 +147,7 @@ void EventDispatcher::removeAllListeners() {
     for (auto& l : removed) {
         if (l) {
             l->registered_ = false;
+            l->nextOfNode_ = nullptr;
         }
     }
     resetTouch();

@@ -77,8 +77,10 @@ private:
     ListenerGraph& graph_;
     std::vector<Ref<EventListener>> listeners_;
     std::size_t holes_ = 0;
-    // Scene-graph listeners by node, in no particular order.
-    std::unordered_map<ListenerOwner*, std::vector<EventListener*>> byNode_;
+    // The first scene-graph listener of each node; the others follow it through
+    // nextOfNode_, in order of registration. One pointer per node, since a
+    // chat binds one to each of thousands of widgets.
+    std::unordered_map<ListenerOwner*, EventListener*> byNode_;
     uint64_t nextOrder_ = 1;
 
     Touch touch_;

@@ -243,3 +243,33 @@ TEST_F(EventDispatcherTest, ManyRemovalsKeepOrderAndLeaveTheRestRemovable) {
     }
     EXPECT_EQ(events().listenerCount(), 0u);
 }
+
+TEST_F(EventDispatcherTest, RemovingOneOfANodesListenersLeavesTheOthersBoundToIt) {
+    // First, middle and last of a node's listeners, each taken out alone: the
+    // rest still hear, and removing the node's listeners then takes exactly them.
+    auto node = Node::create();
+    scene->addChild(node);
+    const std::vector<std::string> labels{"a", "b", "c"};
+    for (std::size_t out = 0; out < labels.size(); ++out) {
+        std::vector<Ref<TouchListener>> bound;
+        for (const auto& label : labels) {
+            bound.push_back(recorder(label, false, false));
+            events().addListener(bound.back(), node.get());
+        }
+        events().removeListener(bound[out].get());
+        log.clear();
+        tap();
+        std::vector<std::string> heard;
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (i != out) {
+                heard.push_back(labels[i] + ":began");
+            }
+        }
+        EXPECT_EQ(log, heard) << "removed " << labels[out];
+        events().removeListenersForNode(node.get(), false);
+        EXPECT_EQ(events().listenerCount(), 0u) << "removed " << labels[out];
+        for (const auto& l : bound) {
+            EXPECT_FALSE(l->isRegistered());
+        }
+    }
+}
