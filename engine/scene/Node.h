@@ -28,6 +28,9 @@ class Action;
 class Renderer;
 class Scene;
 
+// Node's ActionTarget accessors are final, except the visibility and opacity
+// setters that node types may extend: called on a node they stay direct calls,
+// inlined; only the actions reach them through the interface.
 class Node : public ActionTarget, public ListenerOwner {
 public:
     Node();
@@ -48,7 +51,7 @@ public:
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
-    void removeFromParent(bool cleanup = true) override;
+    void removeFromParent(bool cleanup = true) final;
     Node* parent() const { return parent_; }
     // In draw order: local z, then order of insertion.
     const std::vector<Ref<Node>>& children() const { return children_ ? *children_ : noChildren(); }
@@ -61,10 +64,10 @@ public:
     Scene* scene() const;
 
     // ---- Geometry
-    Vec2 position() const override { return position_; }
+    Vec2 position() const final { return position_; }
     float positionX() const { return position_.x; }
     float positionY() const { return position_.y; }
-    void setPosition(Vec2 position) override;
+    void setPosition(Vec2 position) final;
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
@@ -78,17 +81,17 @@ public:
         return contentSize_;
     }
     virtual void setContentSize(Size size);
-    float scaleX() const override { return scaleX_; }
-    float scaleY() const override { return scaleY_; }
+    float scaleX() const final { return scaleX_; }
+    float scaleY() const final { return scaleY_; }
     // The x scale; meaningful as "the" scale when both are equal.
     float scale() const { return scaleX_; }
     void setScale(float scale) { setScale(scale, scale); }
-    void setScale(float scaleX, float scaleY) override;
+    void setScale(float scaleX, float scaleY) final;
     void setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
     void setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
     // Degrees, clockwise positive.
-    float rotation() const override { return rotation_; }
-    void setRotation(float degrees) override;
+    float rotation() const final { return rotation_; }
+    void setRotation(float degrees) final;
     // Off for layers: their position is then the bottom-left corner, while
     // scaling and rotation still turn about the anchor.
     bool positionRefersToAnchor() const { return positionRefersToAnchor_; }
@@ -111,7 +114,7 @@ public:
     // ---- Appearance
     bool isVisible() const { return visible_; }
     void setVisible(bool visible) override;
-    uint8_t opacity() const override { return opacity_; }
+    uint8_t opacity() const final { return opacity_; }
     void setOpacity(uint8_t opacity) override;
     Color3B color() const { return color_; }
     virtual void setColor(Color3B color);
@@ -132,7 +135,7 @@ public:
     void setLocalZOrder(int z);
 
     // ---- Stage
-    bool isRunning() const override { return running_; }
+    bool isRunning() const final { return running_; }
     // Overrides call the base first.
     virtual void onEnter();
     virtual void onExit();
