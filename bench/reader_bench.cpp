@@ -1,5 +1,7 @@
 // Reader figures at 1080 × 1920 on a long chat made of "lantern_path"'s own
-// messages: reopening a story with N revealed messages (and how that scales),
+// messages: reopening a story with N revealed messages (and how that scales;
+// once more with every message's text made distinct by its number in front,
+// since a chat of repeated texts lets labels share their layouts),
 // one tap with 5,000 messages in the chat, drawing during the shift, and the
 // heap each revealed message costs (textures and glyph cache aside).
 #include "bench/ScratchFolder.h"
@@ -72,7 +74,7 @@ namespace {
 constexpr const char* STORY = "bench_story";
 
 // `revealed` messages saved as read, then `more` still to come.
-void writeStory(const std::filesystem::path& dir, int revealed, int more) {
+void writeStory(const std::filesystem::path& dir, int revealed, int more, bool distinct) {
     StoryScript source;
     source.load("lantern_path", "story.json");
     std::vector<ScriptNode> samples;
@@ -87,8 +89,8 @@ void writeStory(const std::filesystem::path& dir, int revealed, int more) {
     for (int i = 0; i < revealed + more; ++i) {
         const ScriptNode& node = samples[static_cast<std::size_t>(i) % samples.size()];
         out << (i ? ",\n" : "") << R"({"type":"text","id":)" << node.characterId << R"(,"name":")"
-            << node.name << R"(","message":")" << node.message << R"(","lineValue":")" << i + 1
-            << R"("})";
+            << node.name << R"(","message":")" << (distinct ? std::to_string(i) + ". " : "")
+            << node.message << R"(","lineValue":")" << i + 1 << R"("})";
     }
     out << "]";
     std::filesystem::create_directories(dir / "stories" / STORY);
@@ -108,7 +110,7 @@ struct ReaderStage {
     std::filesystem::path dir = scratch.path();
     engine::Renderer renderer;
 
-    explicit ReaderStage(int revealed, int more = 0) {
+    explicit ReaderStage(int revealed, int more = 0, bool distinct = false) {
         engine::Director::reset();
         VelGame::destroyInstance();
         engine::Settings::instance().reset();
@@ -120,7 +122,7 @@ struct ReaderStage {
         files.setResolutionFolders({screen.resolutionFolder});
         director.setContentScaleFactor(screen.contentScaleFactor);
         director.setDesignResolution(screen.designSize);
-        writeStory(dir, revealed, more);
+        writeStory(dir, revealed, more, distinct);
         files.setWritablePath((dir / "data").string());
         engine::Settings::instance().setBool("play-tut-shown", true);
         VelGame::getInstance()->init(0, screen.screenType, screen.layoutScale, screen.hd);
@@ -148,9 +150,9 @@ struct ReaderStage {
     }
 };
 
-void BM_ReopenStory(benchmark::State& state) {
+void reopenStory(benchmark::State& state, bool distinct) {
     int messages = static_cast<int>(state.range(0));
-    ReaderStage stage(messages);
+    ReaderStage stage(messages, 0, distinct);
     ReaderStage::reopen(); // warms the glyph cache and the sheets
     std::size_t shown = 0;
     for (auto _ : state) {
@@ -161,6 +163,14 @@ void BM_ReopenStory(benchmark::State& state) {
     }
     state.counters["messages"] = static_cast<double>(shown);
     state.SetComplexityN(messages);
+}
+
+void BM_ReopenStory(benchmark::State& state) {
+    reopenStory(state, false);
+}
+
+void BM_ReopenStoryDistinctTexts(benchmark::State& state) {
+    reopenStory(state, true);
 }
 
 void BM_LeaveStoryWith5000Messages(benchmark::State& state) {
@@ -284,6 +294,11 @@ BENCHMARK(BM_ReopenStory)
     ->Arg(500)
     ->Arg(5000)
     ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ReopenStoryDistinctTexts)
+    ->Arg(500)
+    ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_LeaveStoryWith5000Messages)->Unit(benchmark::kMillisecond);

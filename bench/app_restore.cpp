@@ -1,0 +1,146 @@
+// Whole-app reopening of a long chat, in process: the velmora app launched as
+// `velmora --headless --frame 1080x1920 --story ...` launches it (command-line
+// environment, VelmoraApplication, the headless front end), then the story is
+// opened by its deep link and run for 0.2 s of frames, in which the save is
+// checked, the chat rebuilt and shown (0.15 s after the restore), and the frame
+// is drawn. The story has 5,010 messages made of "lantern_path"'s own; the
+// first argument is how many of them the save has revealed (0: no save), the
+// second whether each message's text is made distinct (its number in front),
+// so that no layout is shared between two messages. The figure of the issue is
+// the time with 5,000 revealed minus the time with none, same text kind.
+#include "app/AppEnvironment.h"
+#include "app/HostCallbacks.h"
+#include "app/VelmoraApplication.h"
+#include "bench/ScratchFolder.h"
+#include "engine/frontends/HeadlessFrontend.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/FileWorker.h"
+#include "engine/platform/Settings.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "src/core/VelGame.h"
+#include "src/reader/ChatScene.h"
+#include "src/reader/StoryScript.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* STORY = "bench_story";
+constexpr int STORY_MESSAGES = 5010;
+// The save check, the rebuild, and the 0.15 s before the chat is shown.
+constexpr int FRAMES = 12;
+
+void writeStory(const fs::path& content, bool distinct) {
+    engine::FileSystem::instance().setSearchPaths({std::string(VELMORA_CONTENT_DIR) + "/"});
+    StoryScript source;
+    source.load("lantern_path", "story.json");
+    std::vector<ScriptNode> samples;
+    for (int i = 0; i < source.nodeCount(); ++i) {
+        ScriptNode node = source.node(i);
+        if (node.kind == NodeKind::Text && node.isValid()) {
+            samples.push_back(node);
+        }
+    }
+    std::ostringstream out;
+    out << "[";
+    for (int i = 0; i < STORY_MESSAGES; ++i) {
+        const ScriptNode& node = samples[static_cast<std::size_t>(i) % samples.size()];
+        out << (i ? ",\n" : "") << R"({"type":"text","id":)" << node.characterId << R"(,"name":")"
+            << node.name << R"(","message":")" << (distinct ? std::to_string(i) + ". " : "")
+            << node.message << R"(","lineValue":")" << i + 1 << R"("})";
+    }
+    out << "]";
+    fs::create_directories(content / "stories" / STORY);
+    std::ofstream(content / "stories" / STORY / "story.json") << out.str();
+}
+
+void writeSave(const fs::path& data, int revealed) {
+    fs::create_directories(data / "save");
+    if (revealed > 0) {
+        std::ofstream(data / "save" / (std::string(STORY) + ".plist"))
+            << R"(<?xml version="1.0" encoding="UTF-8"?>)"
+            << "\n<plist version=\"1.0\"><array><dict><key>json</key><string>story.json"
+            << "</string><key>index</key><integer>" << revealed - 1
+            << "</integer></dict></array></plist>\n";
+    }
+}
+
+ChatScene* runningChat() {
+    engine::Scene* scene = engine::Director::instance().runningScene();
+    if (!scene || scene->children().empty()) {
+        return nullptr;
+    }
+    return dynamic_cast<ChatScene*>(scene->children().front().get());
+}
+
+void BM_AppReopenStory(benchmark::State& state) {
+    const int revealed = static_cast<int>(state.range(0));
+    const bool distinct = state.range(1) != 0;
+    ScratchFolder scratch("velmora-app-restore");
+    const fs::path dir = scratch.path();
+    writeStory(dir / "content", distinct);
+    writeSave(dir / "data", revealed);
+
+    engine::Director::reset();
+    VelGame::destroyInstance();
+    engine::Settings::instance().reset();
+    Options options;
+    options.headless = true;
+    options.frameSize = {1080, 1920};
+    options.contentDirs = {(dir / "content").string(), VELMORA_CONTENT_DIR};
+    options.dataDir = (dir / "data").string();
+    if (std::optional<std::string> problem = prepareEnvironment(options)) {
+        state.SkipWithError(problem->c_str());
+        return;
+    }
+    engine::Settings::instance().setBool("play-tut-shown", true);
+    engine::FrontendConfig config;
+    config.frameSize = options.frameSize;
+    engine::HeadlessFrontend frontend(config);
+    VelmoraApplication app("");
+    if (!frontend.launch(app)) {
+        state.SkipWithError("launch failed");
+        return;
+    }
+    frontend.stepFrames(1);
+    const std::string link = std::string("vl://story/") + STORY;
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        HostCallbacks::deepLink(link);
+        frontend.stepFrames(FRAMES);
+        benchmark::DoNotOptimize(frontend.drawFrame().pixels().data());
+        state.PauseTiming();
+        ChatScene* chat = runningChat();
+        shown = chat ? chat->getChatWidgets().size() : 0;
+        engine::Director::instance().replaceScene(engine::Scene::create());
+        frontend.stepFrames(1);
+        engine::FileWorker::instance().drain();
+        state.ResumeTiming();
+    }
+    if (shown != static_cast<std::size_t>(revealed)) {
+        state.SkipWithError("the chat did not show the revealed messages");
+    }
+    state.counters["messages"] = static_cast<double>(shown);
+    frontend.end();
+}
+
+} // namespace
+
+BENCHMARK(BM_AppReopenStory)
+    ->ArgNames({"revealed", "distinct"})
+    ->Args({0, 0})
+    ->Args({5000, 0})
+    ->Args({0, 1})
+    ->Args({5000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
