@@ -121,9 +121,11 @@ void BM_AppReopenStory(benchmark::State& state) {
         state.PauseTiming();
         ChatScene* chat = runningChat();
         shown = chat ? chat->getChatWidgets().size() : 0;
+        // Torn down by the director itself, so that a profile of the front end's
+        // frames (callgrind --toggle-collect) holds the timed part alone.
         engine::Director::instance().replaceScene(engine::Scene::create());
-        frontend.stepFrames(1);
         engine::FileWorker::instance().drain();
+        engine::Director::instance().stepFrame(engine::HeadlessFrontend::FRAME_SECONDS);
         state.ResumeTiming();
     }
     if (shown != static_cast<std::size_t>(revealed)) {

@@ -111,6 +111,10 @@ void Node::insertChild(Ref<Node> child, int z) {
     }
     // After every child of the same z: equal z keeps order of insertion.
     std::vector<Ref<Node>>& children = *children_;
+    if (children.empty() || children.back()->localZOrder_ <= z) {
+        children.push_back(std::move(child)); // the common case: a chat's column grows at its end
+        return;
+    }
     auto at =
         std::upper_bound(children.begin(), children.end(), z,
                          [](int value, const Ref<Node>& c) { return value < c->localZOrder_; });

@@ -115,8 +115,7 @@ void Label::measure() {
         metrics_ = TextMetrics{};
         metrics_.letterCount = static_cast<int>(decodeUtf8(text_).size());
         if (marks_) {
-            marks_->layout = LetterLayout{};
-            marks_->layout.places.resize(static_cast<std::size_t>(metrics_.letterCount));
+            marks_->layout = currentLetters();
         }
         setContentSize(Size());
         return;
@@ -128,13 +127,10 @@ void Label::measure() {
     if (marks_) {
         // Letter sprites already handed out move with their letters and keep their
         // visibility; those of characters no longer there stay where they were.
-        marks_->layout =
-            layoutLetters(*font_, decodeUtf8(text_), maxLineWidth_ * layoutScale_, horizontal_, 0);
-        std::vector<Ref<Sprite>>& sprites = marks_->sprites;
-        sprites.resize(std::max(sprites.size(), marks_->layout.places.size()));
-        for (size_t i = 0; i < marks_->layout.places.size(); ++i) {
-            if (sprites[i]) {
-                sprites[i]->setPosition(letterPosition(static_cast<int>(i)));
+        marks_->layout = currentLetters();
+        for (const auto& [index, sprite] : marks_->sprites) {
+            if (static_cast<std::size_t>(index) < marks_->layout->places.size()) {
+                sprite->setPosition(letterPosition(index));
             }
         }
     }
@@ -160,26 +156,38 @@ Label::Drawn* Label::drawn() {
     return drawn_.get();
 }
 
+std::shared_ptr<const LetterLayout> Label::currentLetters() const {
+    if (font_) {
+        return TextLayoutCache::instance().letters(*font_, text_, maxLineWidth_ * layoutScale_,
+                                                   horizontal_);
+    }
+    auto none = std::make_shared<LetterLayout>();
+    none->places.resize(static_cast<std::size_t>(metrics_.letterCount));
+    return none;
+}
+
 void Label::placeLetters() {
     contentSize(); // measured first: the face and scale come from there
     marks_ = std::make_unique<LetterMarks>();
-    std::u32string characters = decodeUtf8(text_);
-    if (font_) {
-        marks_->layout =
-            layoutLetters(*font_, characters, maxLineWidth_ * layoutScale_, horizontal_, 0);
-    } else {
-        marks_->layout.places.resize(characters.size());
+    marks_->layout = currentLetters();
+}
+
+Sprite* Label::markedLetter(std::size_t index) const {
+    for (const auto& [at, sprite] : marks_->sprites) {
+        if (static_cast<std::size_t>(at) == index) {
+            return sprite.get();
+        }
     }
-    marks_->sprites.resize(marks_->layout.places.size());
+    return nullptr;
 }
 
 bool Label::glyphHidden(std::size_t glyph) const {
-    if (!marks_ || glyph >= marks_->layout.glyphLetters.size()) {
+    if (!marks_ || glyph >= marks_->layout->glyphLetters.size()) {
         return false;
     }
-    auto letter = static_cast<size_t>(marks_->layout.glyphLetters[glyph]);
-    const std::vector<Ref<Sprite>>& sprites = marks_->sprites;
-    return letter < sprites.size() && sprites[letter] && !sprites[letter]->isVisible();
+    const Sprite* letter =
+        markedLetter(static_cast<std::size_t>(marks_->layout->glyphLetters[glyph]));
+    return letter && !letter->isVisible();
 }
 
 float Label::textTop() const {
@@ -210,7 +218,7 @@ float Label::horizontalShift() const {
 }
 
 Vec2 Label::letterPosition(int index) const {
-    const LetterPlace& place = marks_->layout.places[static_cast<size_t>(index)];
+    const LetterPlace& place = marks_->layout->places[static_cast<size_t>(index)];
     return {horizontalShift() + place.centreX / layoutScale_,
             textTop() - place.centreY / layoutScale_};
 }
@@ -222,17 +230,18 @@ Sprite* Label::letterAt(int index) {
     if (!marks_) {
         placeLetters();
     }
-    if (!marks_->layout.places[static_cast<size_t>(index)].drawn) {
+    if (!marks_->layout->places[static_cast<size_t>(index)].drawn) {
         return nullptr;
     }
-    Ref<Sprite>& letter = marks_->sprites[static_cast<size_t>(index)];
-    if (!letter) {
-        // A marker without a picture of its own: the label draws the glyph and
-        // skips it while the marker is hidden.
-        letter = Sprite::create();
-        letter->setPosition(letterPosition(index));
-        addChild(letter);
+    if (Sprite* letter = markedLetter(static_cast<std::size_t>(index))) {
+        return letter;
     }
+    // A marker without a picture of its own: the label draws the glyph and
+    // skips it while the marker is hidden.
+    Ref<Sprite> letter = Sprite::create();
+    letter->setPosition(letterPosition(index));
+    addChild(letter);
+    marks_->sprites.emplace_back(index, letter);
     return letter.get();
 }
 

@@ -105,20 +105,25 @@ private:
     void placeLetters();
     bool glyphHidden(std::size_t glyph) const;
 
-    // The letters of a label that has handed out letter sprites.
+    // The letters of a label that has handed out letter sprites: where they
+    // are (shared by the labels of the same text and look) and the sprites
+    // handed out, by letter index, in the order they were asked for.
     struct LetterMarks {
-        LetterLayout layout;
-        std::vector<Ref<Sprite>> sprites; // by letter index, null until asked for
+        std::shared_ptr<const LetterLayout> layout;
+        std::vector<std::pair<int, Ref<Sprite>>> sprites;
     };
+    std::shared_ptr<const LetterLayout> currentLetters() const;
+    Sprite* markedLetter(std::size_t index) const;
 
+    // The one-byte members first: they fill the end of Node's last word.
+    TextHAlignment horizontal_ = TextHAlignment::Left;
+    TextVAlignment vertical_ = TextVAlignment::Top;
+    float fontSize_ = 12;
     std::string text_;
     // Font file names are few and shared by thousands of labels: kept once.
     const std::string* fontFile_;
-    float fontSize_ = 12;
     Color4B textColor_ = Color4B(255, 255, 255, 255);
     float maxLineWidth_ = 0;
-    TextHAlignment horizontal_ = TextHAlignment::Left;
-    TextVAlignment vertical_ = TextVAlignment::Top;
 
     Font* font_ = nullptr;  // owned by the FontCache
     float layoutScale_ = 1; // the content scale factor the text was measured at

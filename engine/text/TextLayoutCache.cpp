@@ -89,4 +89,22 @@ std::shared_ptr<const TextLayout> TextLayoutCache::layout(Font& font, std::strin
     return found.layout;
 }
 
+std::shared_ptr<const LetterLayout> TextLayoutCache::letters(Font& font, std::string_view text,
+                                                             float maxWidth,
+                                                             TextHAlignment alignment) {
+    Entry& found = entry(font, text, maxWidth, alignment);
+    if (!found.letters) {
+        auto made = std::make_shared<const LetterLayout>(
+            layoutLetters(font, decodeUtf8(text), maxWidth, alignment));
+        std::size_t bytes = sizeof(LetterLayout) + made->places.size() * sizeof(LetterPlace) +
+                            made->glyphLetters.size() * sizeof(int);
+        if (bytes_ + bytes > BUDGET_BYTES) {
+            return made;
+        }
+        bytes_ += bytes;
+        found.letters = std::move(made);
+    }
+    return found.letters;
+}
+
 } // namespace engine

@@ -27,6 +27,9 @@ public:
     // layoutText of the decoded text (no box), from the cache when it has it.
     std::shared_ptr<const TextLayout> layout(Font& font, std::string_view text, float maxWidth,
                                              TextHAlignment alignment);
+    // layoutLetters of the decoded text (no box), from the cache when it has it.
+    std::shared_ptr<const LetterLayout> letters(Font& font, std::string_view text, float maxWidth,
+                                                TextHAlignment alignment);
     void clear();
 
     static constexpr std::size_t BUDGET_BYTES = 256 * 1024;
@@ -40,6 +43,7 @@ private:
         bool measured = false;
         TextMetrics metrics;
         std::shared_ptr<const TextLayout> layout;
+        std::shared_ptr<const LetterLayout> letters;
     };
     Entry& entry(Font& font, std::string_view text, float maxWidth, TextHAlignment alignment);
 
