@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -74,6 +76,92 @@ Image scaleColorBitmap(const FT_Bitmap& bitmap, int w, int h) {
     return out;
 }
 
+// What the shaper asks of a face again and again: each character's glyph and
+// each glyph's advance. FreeType answers from the cmap and by loading (and
+// hinting) the glyph every time; the answers are kept here, exactly as given.
+struct ShapingAnswers {
+    std::unordered_map<hb_codepoint_t, hb_codepoint_t> glyphs; // 0: the face has none
+    std::vector<hb_position_t> advances;                       // by glyph id
+    std::vector<uint8_t> known;                                // advance worked out
+};
+
+bool cachedGlyph(hb_font_t* font, ShapingAnswers& answers, hb_codepoint_t unicode,
+                 hb_codepoint_t* glyph) {
+    auto [found, added] = answers.glyphs.try_emplace(unicode, 0);
+    if (added) {
+        hb_codepoint_t asked = 0;
+        if (hb_font_get_nominal_glyph(hb_font_get_parent(font), unicode, &asked) && asked != 0) {
+            found->second = asked;
+        }
+    }
+    *glyph = found->second;
+    return found->second != 0;
+}
+
+hb_position_t cachedAdvance(hb_font_t* font, ShapingAnswers& answers, hb_codepoint_t glyph) {
+    if (glyph >= answers.known.size()) {
+        answers.known.resize(glyph + 1, 0);
+        answers.advances.resize(glyph + 1, 0);
+    }
+    if (!answers.known[glyph]) {
+        answers.advances[glyph] = hb_font_get_glyph_h_advance(hb_font_get_parent(font), glyph);
+        answers.known[glyph] = 1;
+    }
+    return answers.advances[glyph];
+}
+
+hb_bool_t nominalGlyph(hb_font_t* font, void* data, hb_codepoint_t unicode, hb_codepoint_t* glyph,
+                       void*) {
+    return cachedGlyph(font, *static_cast<ShapingAnswers*>(data), unicode, glyph);
+}
+
+unsigned nominalGlyphs(hb_font_t* font, void* data, unsigned count,
+                       const hb_codepoint_t* firstUnicode, unsigned unicodeStride,
+                       hb_codepoint_t* firstGlyph, unsigned glyphStride, void*) {
+    auto& answers = *static_cast<ShapingAnswers*>(data);
+    for (unsigned i = 0; i < count; ++i) {
+        if (!cachedGlyph(font, answers, *firstUnicode, firstGlyph)) {
+            return i;
+        }
+        firstUnicode = reinterpret_cast<const hb_codepoint_t*>(
+            reinterpret_cast<const char*>(firstUnicode) + unicodeStride);
+        firstGlyph =
+            reinterpret_cast<hb_codepoint_t*>(reinterpret_cast<char*>(firstGlyph) + glyphStride);
+    }
+    return count;
+}
+
+hb_position_t glyphAdvance(hb_font_t* font, void* data, hb_codepoint_t glyph, void*) {
+    return cachedAdvance(font, *static_cast<ShapingAnswers*>(data), glyph);
+}
+
+void glyphAdvances(hb_font_t* font, void* data, unsigned count, const hb_codepoint_t* firstGlyph,
+                   unsigned glyphStride, hb_position_t* firstAdvance, unsigned advanceStride,
+                   void*) {
+    auto& answers = *static_cast<ShapingAnswers*>(data);
+    for (unsigned i = 0; i < count; ++i) {
+        *firstAdvance = cachedAdvance(font, answers, *firstGlyph);
+        firstGlyph = reinterpret_cast<const hb_codepoint_t*>(
+            reinterpret_cast<const char*>(firstGlyph) + glyphStride);
+        firstAdvance =
+            reinterpret_cast<hb_position_t*>(reinterpret_cast<char*>(firstAdvance) + advanceStride);
+    }
+}
+
+// Everything else the shaper asks goes to the FreeType font underneath.
+hb_font_funcs_t* cachingFuncs() {
+    static hb_font_funcs_t* funcs = [] {
+        hb_font_funcs_t* made = hb_font_funcs_create();
+        hb_font_funcs_set_nominal_glyph_func(made, nominalGlyph, nullptr, nullptr);
+        hb_font_funcs_set_nominal_glyphs_func(made, nominalGlyphs, nullptr, nullptr);
+        hb_font_funcs_set_glyph_h_advance_func(made, glyphAdvance, nullptr, nullptr);
+        hb_font_funcs_set_glyph_h_advances_func(made, glyphAdvances, nullptr, nullptr);
+        hb_font_funcs_make_immutable(made);
+        return made;
+    }();
+    return funcs;
+}
+
 FT_Library library() {
     // One library for the process; fonts are used on the main thread only.
     static FT_Library lib = [] {
@@ -91,6 +179,7 @@ FT_Library library() {
 struct Font::Faces {
     FT_Face face = nullptr;
     hb_font_t* shaper = nullptr;
+    ShapingAnswers answers; // the shaper's, for outline faces
     ~Faces() {
         if (shaper) {
             hb_font_destroy(shaper);
@@ -132,7 +221,10 @@ std::unique_ptr<Font> Font::load(Bytes bytes, float pixelSize, std::string path)
         if (FT_Set_Char_Size(face, 0, size26, 72, 72) != 0) {
             return nullptr;
         }
-        faces->shaper = hb_ft_font_create_referenced(face);
+        hb_font_t* outlines = hb_ft_font_create_referenced(face);
+        faces->shaper = hb_font_create_sub_font(outlines);
+        hb_font_destroy(outlines);
+        hb_font_set_funcs(faces->shaper, cachingFuncs(), &faces->answers, nullptr);
     }
     if (!faces->shaper) {
         return nullptr;
