@@ -2,9 +2,12 @@
 // result = source * srcFactor + destination * dstFactor.
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 
-enum class BlendFactor {
+// One byte: every picture node holds a pair.
+enum class BlendFactor : uint8_t {
     Zero,
     One,
     SrcAlpha,
