@@ -109,7 +109,7 @@ void BM_PhoneFrameFullRedraw(benchmark::State& state) {
 BENCHMARK(BM_PhoneFrameFullRedraw)->Unit(benchmark::kMillisecond);
 
 // The same whole frame with every call rasterised as it comes, unrecorded:
-// what banding the recorded frame saves.
+// what recording the frame costs.
 void BM_PhoneFrameFullRedrawUnrecorded(benchmark::State& state) {
     PhoneFrame frame;
     frame.renderer.setRecording(false);

@@ -60,6 +60,10 @@ inline uint32_t sampleBilinear(const span::Kernels& kernels, const Image& src, i
     int by = std::clamp(sy + 1, y0, y1 - 1);
     const uint32_t* r0 = src.row(ay);
     const uint32_t* r1 = src.row(by);
+    // Clear all round (the corners of a round picture): clear at every level.
+    if ((r0[ax] | r0[bx] | r1[ax] | r1[bx]) == 0) {
+        return 0;
+    }
     return kernels.bilinear(r0[ax], r0[bx], r1[ax], r1[bx], wx, wy);
 }
 
@@ -374,62 +378,69 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             uint32_t w;
         };
         // Reused between draws: most of them are small and frequent.
+        // The window's columns only, and only once a row needs them: a
+        // bubble's top and bottom edges are rows of one colour each.
+        const auto skip = static_cast<size_t>(w.x - r.x);
+        const auto count = static_cast<size_t>(w.width);
         thread_local std::vector<Column> columns;
-        columns.resize(static_cast<size_t>(r.width));
-        auto column = [&](int i, int fu) {
-            int sx = fu >> 16;
-            columns[i] = {std::clamp(sx, src.x, src.right() - 1),
-                          std::clamp(sx + 1, src.x, src.right() - 1),
-                          (static_cast<uint32_t>(fu) >> 8) & 0xFF};
-        };
-        // The source position of column i is linear in i: one 64-bit fixed-point
-        // step per column (32 fraction bits, so a row's drift stays far below
-        // the 8-bit weights), with the double formula kept for the far range.
-        const double u0 = (inv.a * (r.x + 0.5) + inv.tx - 0.5) * 65536.0;
-        const double du = inv.a * 65536.0;
-        if (std::fabs(u0) + std::fabs(du) * r.width < 1e9) {
-            int64_t u = std::llround(u0 * 65536.0);
-            const int64_t step = std::llround(du * 65536.0);
-            for (int i = 0; i < r.width; ++i, u += step) {
-                column(i, static_cast<int>(u >> 16));
-            }
-        } else {
-            for (int i = 0; i < r.width; ++i) {
-                double u =
-                    std::clamp((inv.a * (r.x + i + 0.5) + inv.tx - 0.5) * 65536.0, -1e9, 1e9);
-                column(i, static_cast<int>(std::floor(u)));
-            }
-        }
-        // The same columns as start pixel and 16-bit weights for the resampling
-        // loop, which always reads a pixel and its right neighbour: clamped
-        // columns become a full weight on the edge pixel of an in-bounds pair.
         thread_local std::vector<int> starts;
         thread_local std::vector<uint16_t> weights;
         const bool pairs = src.width >= 2;
-        if (pairs) {
-            starts.resize(columns.size());
-            weights.resize(columns.size() * 8);
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const Column& c = columns[i];
-                int start = c.a;
-                uint32_t w = c.w;
-                if (c.a == c.b) {
-                    start = c.a == src.x ? src.x : c.a - 1;
-                    w = c.a == src.x ? 0 : 256;
+        bool columnsReady = false;
+        auto makeColumns = [&] {
+            columnsReady = true;
+            columns.resize(count);
+            auto column = [&](size_t k, int fu) {
+                int sx = fu >> 16;
+                columns[k] = {std::clamp(sx, src.x, src.right() - 1),
+                              std::clamp(sx + 1, src.x, src.right() - 1),
+                              (static_cast<uint32_t>(fu) >> 8) & 0xFF};
+            };
+            // The source position of column i is linear in i: one 64-bit
+            // fixed-point step per column (32 fraction bits, so a row's drift
+            // stays far below the 8-bit weights), with the double formula kept
+            // for the far range. Both count from the draw's first column.
+            const double u0 = (inv.a * (r.x + 0.5) + inv.tx - 0.5) * 65536.0;
+            const double du = inv.a * 65536.0;
+            if (std::fabs(u0) + std::fabs(du) * r.width < 1e9) {
+                const int64_t step = std::llround(du * 65536.0);
+                int64_t u = std::llround(u0 * 65536.0) + static_cast<int64_t>(skip) * step;
+                for (size_t k = 0; k < count; ++k, u += step) {
+                    column(k, static_cast<int>(u >> 16));
                 }
-                starts[i] = start;
-                for (int lane = 0; lane < 4; ++lane) {
-                    weights[i * 8 + lane] = static_cast<uint16_t>(256 - w);
-                    weights[i * 8 + 4 + lane] = static_cast<uint16_t>(w);
+            } else {
+                for (size_t k = 0; k < count; ++k) {
+                    double x = static_cast<double>(r.x + static_cast<int>(skip + k)) + 0.5;
+                    double u = std::clamp((inv.a * x + inv.tx - 0.5) * 65536.0, -1e9, 1e9);
+                    column(k, static_cast<int>(std::floor(u)));
                 }
             }
-        }
+            // The same columns as start pixel and 16-bit weights for the
+            // resampling loop, which always reads a pixel and its right
+            // neighbour: clamped columns become a full weight on the edge pixel
+            // of an in-bounds pair.
+            if (pairs) {
+                starts.resize(count);
+                weights.resize(count * 8);
+                for (size_t k = 0; k < count; ++k) {
+                    const Column& c = columns[k];
+                    int start = c.a;
+                    uint32_t weight = c.w;
+                    if (c.a == c.b) {
+                        start = c.a == src.x ? src.x : c.a - 1;
+                        weight = c.a == src.x ? 0 : 256;
+                    }
+                    starts[k] = start;
+                    for (int lane = 0; lane < 4; ++lane) {
+                        weights[k * 8 + lane] = static_cast<uint16_t>(256 - weight);
+                        weights[k * 8 + 4 + lane] = static_cast<uint16_t>(weight);
+                    }
+                }
+            }
+        };
         // Separable: each source row is interpolated horizontally once into a
         // row buffer and shared by the destination rows that fall between it
         // and its neighbour; the vertical mix then runs over whole rows.
-        // The window's columns only.
-        const auto skip = static_cast<size_t>(w.x - r.x);
-        const auto count = static_cast<size_t>(w.width);
         thread_local std::vector<uint32_t> upper, lower, mixed;
         upper.resize(count);
         lower.resize(count);
@@ -447,15 +458,18 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
                 kernels.fill(out.data(), static_cast<int>(count), first);
                 return;
             }
+            if (!columnsReady) {
+                makeColumns();
+            }
             if (pairs) {
-                kernels.resampleRow(out.data(), s, starts.data() + skip, weights.data() + skip * 8,
+                kernels.resampleRow(out.data(), s, starts.data(), weights.data(),
                                     static_cast<int>(count));
                 return;
             }
             for (size_t i = 0; i < count; ++i) {
                 // Branch-free: lerp of two equal pixels is exact, and a branch on
                 // it mispredicts along every soft edge.
-                const Column& c = columns[skip + i];
+                const Column& c = columns[i];
                 out[i] = lerp(s[c.a], s[c.b], c.w);
             }
         };
@@ -527,11 +541,26 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         uint32_t* d = target.row(y) + r.x;
         uc += du * first;
         vc += dv * first;
+        auto sample = [&](int64_t u, int64_t v) {
+            return sampleBilinear(kernels, source, static_cast<int>(u - 0x8000),
+                                  static_cast<int>(v - 0x8000), src.x, src.right(), src.y,
+                                  src.bottom());
+        };
+        if (plain) {
+            // put() for plain draws, kept in the loop.
+            for (int i = first; i < end; ++i, uc += du, vc += dv) {
+                uint32_t p = sample(uc, vc);
+                uint32_t a = alpha(p);
+                if (a == 255) {
+                    d[i] = p;
+                } else if (a != 0) {
+                    d[i] = over(p, d[i]);
+                }
+            }
+            continue;
+        }
         for (int i = first; i < end; ++i, uc += du, vc += dv) {
-            uint32_t p = sampleBilinear(kernels, source, static_cast<int>(uc - 0x8000),
-                                        static_cast<int>(vc - 0x8000), src.x, src.right(), src.y,
-                                        src.bottom());
-            put(d + i, p, tint, func, plain);
+            put(d + i, sample(uc, vc), tint, func, false);
         }
     }
 }

@@ -25,12 +25,6 @@ int roundEdge(float v) {
 // screen shows whole.
 constexpr float MAX_CACHED_SIDE = 4096;
 
-// Frames and damaged rectangles are drawn in bands of this many rows: a band
-// of a phone frame stays in the core's cache while the background and
-// everything over it land, where a whole-frame pass per draw would go out to
-// memory each time.
-constexpr int BAND_ROWS = 64;
-
 // Damage covering more of the frame than this is drawn as a whole frame.
 constexpr double WHOLE_SHARE = 0.6;
 
@@ -293,11 +287,11 @@ void Renderer::finishFrame() const {
         damage_.assign(1, frame_.bounds());
         // The clear only where no opaque fill over the whole frame comes first.
         bool clear = commands_.empty() || !commands_.front().coversFrame;
-        redrawInBands(frame_.bounds(), clear);
+        redraw(frame_.bounds(), clear);
     } else {
         bool clear = commands_.empty() || !commands_.front().coversFrame;
         for (const IntRect& r : damage_) {
-            redrawInBands(r, clear);
+            redraw(r, clear);
         }
     }
     std::swap(previous_, signatures_);
@@ -306,12 +300,6 @@ void Renderer::finishFrame() const {
     retainedValid_ = true;
     commands_.clear();
     pictures_.holdRetired(false);
-}
-
-void Renderer::redrawInBands(const IntRect& area, bool clear) const {
-    for (int y = area.y; y < area.bottom(); y += BAND_ROWS) {
-        redraw(IntRect{area.x, y, area.width, std::min(BAND_ROWS, area.bottom() - y)}, clear);
-    }
 }
 
 void Renderer::redraw(const IntRect& area, bool clear) const {

@@ -59,7 +59,7 @@ public:
     const Image& frameBuffer() const;
     bool savePng(const std::string& path) const;
 
-    // Off: frames are drawn whole (recorded and drawn in bands). On by default.
+    // Off: every frame is drawn whole (still recorded). On by default.
     void setPartialRedraw(bool on);
     bool partialRedraw() const { return partial_; }
     // The next frame is drawn whole.
@@ -174,7 +174,6 @@ private:
     Signature sign(const Command& command) const;
     void finishFrame() const;
     void findDamage(std::vector<IntRect>& damage) const;
-    void redrawInBands(const IntRect& area, bool clear) const;
     void redraw(const IntRect& area, bool clear) const;
 
     // The frame is recorded until something reads or ends it, which may be a
