@@ -265,9 +265,9 @@ void BM_ShiftFramesWith5000Messages(benchmark::State& state) {
         redrawn / (1080.0 * 1920.0 * static_cast<double>(state.iterations()));
 }
 
-void BM_HeapPerRevealedMessage(benchmark::State& state) {
+void heapPerRevealedMessage(benchmark::State& state, bool distinct) {
     int messages = static_cast<int>(state.range(0));
-    ReaderStage stage(messages);
+    ReaderStage stage(messages, 0, distinct);
     ReaderStage::reopen(); // glyphs, sheets and fonts are cached from here on
     ReaderStage::clear();
     double perMessage = 0;
@@ -286,6 +286,16 @@ void BM_HeapPerRevealedMessage(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["bytes_per_message"] = perMessage;
+}
+
+void BM_HeapPerRevealedMessage(benchmark::State& state) {
+    heapPerRevealedMessage(state, false);
+}
+
+// No two texts alike, as in a written story: nothing per message is shared
+// through the layout caches.
+void BM_HeapPerRevealedMessageDistinctTexts(benchmark::State& state) {
+    heapPerRevealedMessage(state, true);
 }
 
 } // namespace
@@ -307,5 +317,9 @@ BENCHMARK(BM_FramesOfOneTapWith5000Messages)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawDuringShiftWith5000Messages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShiftFramesWith5000Messages)->Iterations(216)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeapPerRevealedMessage)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeapPerRevealedMessageDistinctTexts)
+    ->Arg(5000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
