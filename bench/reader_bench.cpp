@@ -31,6 +31,7 @@
 namespace {
 
 std::atomic<long long> liveBytes{0};
+std::atomic<long long> liveBlocks{0}; // each costs the allocator's header too
 
 void* countedAlloc(std::size_t size) {
     void* block = std::malloc(size ? size : 1);
@@ -38,12 +39,14 @@ void* countedAlloc(std::size_t size) {
         throw std::bad_alloc();
     }
     liveBytes += static_cast<long long>(malloc_usable_size(block));
+    ++liveBlocks;
     return block;
 }
 
 void countedFree(void* block) {
     if (block) {
         liveBytes -= static_cast<long long>(malloc_usable_size(block));
+        --liveBlocks;
         std::free(block);
     }
 }
@@ -271,21 +274,25 @@ void heapPerRevealedMessage(benchmark::State& state, bool distinct) {
     ReaderStage::reopen(); // glyphs, sheets and fonts are cached from here on
     ReaderStage::clear();
     double perMessage = 0;
+    double blocksPerMessage = 0;
     for (auto _ : state) {
         long long before = liveBytes.load();
+        long long blocksBefore = liveBlocks.load();
         ChatScene* chat = ReaderStage::reopen();
         // Let the inline emoji pictures arrive too (0.5 s after creation).
         for (int frame = 0; frame < 40; ++frame) {
             engine::Director::instance().stepFrame(1.0 / 60);
         }
         long long after = liveBytes.load();
-        perMessage = static_cast<double>(after - before) /
-                     static_cast<double>(chat->getChatWidgets().size());
+        auto shown = static_cast<double>(chat->getChatWidgets().size());
+        perMessage = static_cast<double>(after - before) / shown;
+        blocksPerMessage = static_cast<double>(liveBlocks.load() - blocksBefore) / shown;
         state.PauseTiming();
         ReaderStage::clear();
         state.ResumeTiming();
     }
     state.counters["bytes_per_message"] = perMessage;
+    state.counters["blocks_per_message"] = blocksPerMessage;
 }
 
 void BM_HeapPerRevealedMessage(benchmark::State& state) {
