@@ -541,15 +541,12 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         uint32_t* d = target.row(y) + r.x;
         uc += du * first;
         vc += dv * first;
-        auto sample = [&](int64_t u, int64_t v) {
-            return sampleBilinear(kernels, source, static_cast<int>(u - 0x8000),
-                                  static_cast<int>(v - 0x8000), src.x, src.right(), src.y,
-                                  src.bottom());
-        };
         if (plain) {
             // put() for plain draws, kept in the loop.
             for (int i = first; i < end; ++i, uc += du, vc += dv) {
-                uint32_t p = sample(uc, vc);
+                uint32_t p = sampleBilinear(kernels, source, static_cast<int>(uc - 0x8000),
+                                            static_cast<int>(vc - 0x8000), src.x, src.right(),
+                                            src.y, src.bottom());
                 uint32_t a = alpha(p);
                 if (a == 255) {
                     d[i] = p;
@@ -560,7 +557,10 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             continue;
         }
         for (int i = first; i < end; ++i, uc += du, vc += dv) {
-            put(d + i, sample(uc, vc), tint, func, false);
+            uint32_t p = sampleBilinear(kernels, source, static_cast<int>(uc - 0x8000),
+                                        static_cast<int>(vc - 0x8000), src.x, src.right(), src.y,
+                                        src.bottom());
+            put(d + i, p, tint, func, false);
         }
     }
 }

@@ -170,6 +170,9 @@ const Image& Renderer::frameBuffer() const {
 
 void Renderer::submit(Command command) {
     if (recordingFrame()) {
+        if (command.kind == Command::Kind::Image) {
+            command.hides = opaqueCover(command);
+        }
         commands_.push_back(command);
         return;
     }
@@ -302,13 +305,113 @@ void Renderer::finishFrame() const {
     pictures_.holdRetired(false);
 }
 
+IntRect Renderer::opaqueCover(const Command& c) const {
+    // Small pictures stretched far (the middle of a bubble) are worth the
+    // look at their pixels; they are also where most of a frame's area goes.
+    const AffineTransform& m = c.transform;
+    IntRect src = c.source.intersection(c.image->bounds());
+    if (src.isEmpty() || !c.blend.isSourceOver() || (c.color >> 24) != 255 ||
+        std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f ||
+        int64_t{src.width} * src.height > 4096) {
+        return {};
+    }
+    Rect px =
+        c.hasCovered && src == c.source
+            ? c.rect
+            : m.applyToRect(Rect(static_cast<float>(src.x), static_cast<float>(src.y),
+                                 static_cast<float>(src.width), static_cast<float>(src.height)));
+    constexpr float LIMIT = 1 << 24;
+    if (!(std::fabs(px.minX()) < LIMIT && std::fabs(px.maxX()) < LIMIT &&
+          std::fabs(px.minY()) < LIMIT && std::fabs(px.maxY()) < LIMIT)) {
+        return {};
+    }
+    // A pixel inside by a whole pixel has its centre inside: it is drawn.
+    int x0 = static_cast<int>(std::ceil(px.minX())) + 1;
+    int x1 = static_cast<int>(std::floor(px.maxX())) - 1;
+    int y0 = static_cast<int>(std::ceil(px.minY())) + 1;
+    int y1 = static_cast<int>(std::floor(px.maxY())) - 1;
+    IntRect inside = IntRect{x0, y0, x1 - x0, y1 - y0}.intersection(c.clip);
+    if (int64_t{inside.width} * inside.height < 4 * int64_t{src.width} * src.height) {
+        return {};
+    }
+    for (int y = src.y; y < src.bottom(); ++y) {
+        const uint32_t* row = c.image->row(y);
+        for (int x = src.x; x < src.right(); ++x) {
+            if ((row[x] >> 24) != 255) {
+                return {};
+            }
+        }
+    }
+    return inside;
+}
+
 void Renderer::redraw(const IntRect& area, bool clear) const {
-    if (clear) {
+    std::size_t first = 0;
+    const Command* background = commands_.empty() ? nullptr : &commands_.front();
+    if (background && background->coversFrame && background->bottom == background->top) {
+        // An opaque background of one colour over the whole frame: no clear,
+        // and none of it where a later opaque picture covers it anyway, so
+        // nothing drawn in between can show there either.
+        fillBackground(*background, area);
+        first = 1;
+    } else if (clear) {
         raster::fillRect(frame_, area, area, clearColor_, BlendFunc::replace());
     }
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
+    for (std::size_t i = first; i < commands_.size(); ++i) {
         if (!signatures_[i].bounds.intersection(area).isEmpty()) {
             execute(commands_[i], frame_, &area);
+        }
+    }
+}
+
+void Renderer::fillBackground(const Command& background, const IntRect& area) const {
+    // As the fill's own rows would be written: one colour, blended alike.
+    const uint32_t color = pixel::premultiply(background.bottom);
+    std::vector<IntRect> hidden;
+    for (std::size_t i = 1; i < commands_.size(); ++i) {
+        IntRect h = commands_[i].hides.intersection(area);
+        if (!h.isEmpty()) {
+            hidden.push_back(h);
+        }
+    }
+    if (hidden.empty()) {
+        execute(background, frame_, &area);
+        return;
+    }
+    // The rows between two edges of hidden rectangles share their spans.
+    std::vector<int> edges{area.y, area.bottom()};
+    for (const IntRect& h : hidden) {
+        edges.push_back(h.y);
+        edges.push_back(h.bottom());
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<std::pair<int, int>> gaps;
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int top = edges[e], bottom = edges[e + 1];
+        std::vector<std::pair<int, int>> spans;
+        for (const IntRect& h : hidden) {
+            if (top >= h.y && top < h.bottom()) {
+                spans.emplace_back(h.x, h.right());
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+        gaps.clear();
+        int x = area.x;
+        for (const auto& [from, to] : spans) {
+            if (from > x) {
+                gaps.emplace_back(x, from);
+            }
+            x = std::max(x, to);
+        }
+        if (x < area.right()) {
+            gaps.emplace_back(x, area.right());
+        }
+        for (int y = top; y < bottom; ++y) {
+            uint32_t* row = frame_.row(y);
+            for (const auto& [from, to] : gaps) {
+                raster::blendSpan(row + from, to - from, color, background.blend);
+            }
         }
     }
 }

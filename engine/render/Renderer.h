@@ -142,6 +142,8 @@ private:
         bool hasCovered = false;
         // An opaque fill over the whole frame: no clear needed under it.
         bool coversFrame = false;
+        // Pixels this draw makes opaque whatever lay under them.
+        IntRect hides;
         IntRect clip;
         AffineTransform transform;
         Rect rect; // the local rectangle of a fill, the covered rectangle of a picture
@@ -175,6 +177,8 @@ private:
     void finishFrame() const;
     void findDamage(std::vector<IntRect>& damage) const;
     void redraw(const IntRect& area, bool clear) const;
+    IntRect opaqueCover(const Command& command) const;
+    void fillBackground(const Command& background, const IntRect& area) const;
 
     // The frame is recorded until something reads or ends it, which may be a
     // const read of the frame buffer.
