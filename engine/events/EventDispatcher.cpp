@@ -14,7 +14,6 @@ constexpr std::size_t MIN_HOLES_TO_COMPACT = 64;
 
 void EventDispatcher::add(Ref<EventListener> listener) {
     listener->registered_ = true;
-    listener->order_ = nextOrder_++;
     listener->slot_ = listeners_.size();
     if (listener->node_) {
         // At the end of the node's chain: a node has a handful at most.
@@ -170,12 +169,12 @@ std::vector<Ref<EventListener>> EventDispatcher::ordered(EventListener::Type typ
         }
         (l->node_ ? graph : l->fixedPriority_ < 0 ? before : after).push_back(l);
     }
+    // Stable: listeners_ is in order of registration, which breaks the ties.
     auto byPriority = [](const Ref<EventListener>& x, const Ref<EventListener>& y) {
-        return x->fixedPriority_ != y->fixedPriority_ ? x->fixedPriority_ < y->fixedPriority_
-                                                      : x->order_ < y->order_;
+        return x->fixedPriority_ < y->fixedPriority_;
     };
-    std::sort(before.begin(), before.end(), byPriority);
-    std::sort(after.begin(), after.end(), byPriority);
+    std::stable_sort(before.begin(), before.end(), byPriority);
+    std::stable_sort(after.begin(), after.end(), byPriority);
     if (graph.size() > 1) {
         std::unordered_map<const ListenerOwner*, std::size_t> drawOrder;
         graph_.numberInDrawOrder(drawOrder);
@@ -186,8 +185,7 @@ std::vector<Ref<EventListener>> EventDispatcher::ordered(EventListener::Type typ
         // Topmost drawn first; listeners of one node in order of registration.
         std::stable_sort(graph.begin(), graph.end(),
                          [&](const Ref<EventListener>& x, const Ref<EventListener>& y) {
-                             std::size_t rx = rank(x->node_), ry = rank(y->node_);
-                             return rx != ry ? rx > ry : x->order_ < y->order_;
+                             return rank(x->node_) > rank(y->node_);
                          });
     }
     before.insert(before.end(), graph.begin(), graph.end());

@@ -73,7 +73,8 @@ private:
     bool inputBlocked() const;
 
     // In order of registration, with null holes where listeners were removed;
-    // squeezed once holes make up most of it.
+    // squeezed once holes make up most of it, which keeps the order. Walks sort
+    // it stably, so equals stay in order of registration.
     ListenerGraph& graph_;
     std::vector<Ref<EventListener>> listeners_;
     std::size_t holes_ = 0;
@@ -81,7 +82,6 @@ private:
     // nextOfNode_, in order of registration. One pointer per node, since a
     // chat binds one to each of thousands of widgets.
     std::unordered_map<ListenerOwner*, EventListener*> byNode_;
-    uint64_t nextOrder_ = 1;
 
     Touch touch_;
     bool touchActive_ = false;

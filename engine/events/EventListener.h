@@ -27,12 +27,11 @@ protected:
 
 private:
     friend class EventDispatcher;
-    // Laid out so the small fields fill the gaps: 64 bytes with Object's 24.
+    // Laid out so the small fields fill the gaps: 56 bytes with Object's 24.
     Type type_;
     ListenerOwner* node_ = nullptr;
     // The next listener bound to the same node, while registered.
     EventListener* nextOfNode_ = nullptr;
-    uint64_t order_ = 0;
     std::size_t slot_ = 0; // index in the dispatcher's list while registered
     int fixedPriority_ = 0;
     bool enabled_ = true;
