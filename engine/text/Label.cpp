@@ -19,11 +19,17 @@ namespace {
 
 const std::string* sharedFontFile(std::string_view fontFile) {
     static std::set<std::string, std::less<>> names;
+    // Labels are made in runs of the same face: the last name answers most asks.
+    static const std::string* last = nullptr;
+    if (last && *last == fontFile) {
+        return last;
+    }
     auto found = names.find(fontFile);
     if (found == names.end()) {
         found = names.emplace(fontFile).first;
     }
-    return &*found;
+    last = &*found;
+    return last;
 }
 
 } // namespace
