@@ -6,7 +6,8 @@
 // is drawn. The story has 5,010 messages made of "lantern_path"'s own; the
 // first argument is how many of them the save has revealed (0: no save), the
 // second whether each message's text is made distinct (its number in front),
-// so that no layout is shared between two messages. The figure of the issue is
+// so that no layout is shared between two messages, with the text caches
+// emptied before each reopen. The figure of the issue is
 // the time with 5,000 revealed minus the time with none, same text kind.
 #include "app/AppEnvironment.h"
 #include "app/HostCallbacks.h"
@@ -18,6 +19,8 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/TextLayoutCache.h"
 #include "src/core/VelGame.h"
 #include "src/reader/ChatScene.h"
 #include "src/reader/StoryScript.h"
@@ -126,6 +129,11 @@ void BM_AppReopenStory(benchmark::State& state) {
         engine::Director::instance().replaceScene(engine::Scene::create());
         engine::FileWorker::instance().drain();
         engine::Director::instance().stepFrame(engine::HeadlessFrontend::FRAME_SECONDS);
+        if (distinct) {
+            // Nothing shaped or measured for an earlier reopen serves this one.
+            engine::FontCache::instance().clearShapes();
+            engine::TextLayoutCache::instance().clear();
+        }
         state.ResumeTiming();
     }
     if (shown != static_cast<std::size_t>(revealed)) {

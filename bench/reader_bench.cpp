@@ -1,7 +1,8 @@
 // Reader figures at 1080 × 1920 on a long chat made of "lantern_path"'s own
 // messages: reopening a story with N revealed messages (and how that scales;
-// once more with every message's text made distinct by its number in front,
-// since a chat of repeated texts lets labels share their layouts),
+// once more with every message's text made distinct by its number in front
+// and the text caches emptied before each reopen, since a chat of repeated
+// texts lets labels share their shaping and layouts),
 // one tap with 5,000 messages in the chat, drawing during the shift, and the
 // heap each revealed message costs (textures and glyph cache aside).
 #include "bench/ScratchFolder.h"
@@ -11,6 +12,8 @@
 #include "engine/platform/Settings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/TextLayoutCache.h"
 #include "src/core/ScreenClass.h"
 #include "src/core/VelGame.h"
 #include "src/reader/ChatScene.h"
@@ -161,6 +164,11 @@ void reopenStory(benchmark::State& state, bool distinct) {
     for (auto _ : state) {
         state.PauseTiming();
         ReaderStage::clear();
+        if (distinct) {
+            // Nothing shaped or measured for an earlier reopen serves this one.
+            engine::FontCache::instance().clearShapes();
+            engine::TextLayoutCache::instance().clear();
+        }
         state.ResumeTiming();
         shown = ReaderStage::reopen()->getChatWidgets().size();
     }

@@ -51,6 +51,10 @@ public:
     const Glyph& glyph(uint32_t glyphId);
 
     static constexpr std::size_t SHAPED_CACHE_BYTES = 512 * 1024;
+    void clearShapeCache() {
+        shaped_.clear();
+        shapedBytes_ = 0;
+    }
     uint64_t shapeHits() const { return shapeHits_; }
 
     uint64_t glyphHits() const { return hits_; }

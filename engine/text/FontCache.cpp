@@ -105,4 +105,10 @@ void FontCache::clearGlyphs() {
     missBase_ = 0;
 }
 
+void FontCache::clearShapes() {
+    for (auto& [key, font] : fonts_) {
+        font->clearShapeCache();
+    }
+}
+
 } // namespace engine

@@ -31,6 +31,8 @@ public:
     void resetGlyphCounters();
     // Drops every cached glyph; fonts stay loaded. Benchmarks and tests use it.
     void clearGlyphs();
+    // Drops every font's shaped runs, so that text is shaped afresh (benchmarks).
+    void clearShapes();
 
 private:
     FontCache() = default;
