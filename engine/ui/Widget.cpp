@@ -4,6 +4,9 @@
 
 #include "engine/scene/Director.h"
 
+#include <utility>
+#include <vector>
+
 namespace engine {
 
 // The widget's own phases, called straight: one small receiver per touchable
@@ -21,6 +24,55 @@ public:
 private:
     Widget& widget() const { return static_cast<Widget&>(*node()); }
 };
+
+// The phases of a container's routed children: the claimers of the current
+// touch, each kept until the touch ends.
+class Widget::ChildRouter final : public TouchReceiver {
+public:
+    bool touchBegan(const Touch& t) override {
+        claimed_.clear();
+        const std::vector<Ref<Node>>& children = static_cast<Node&>(*node()).children();
+        // A snapshot: a child's handler may change the container.
+        std::vector<Ref<Node>> topmostFirst(children.rbegin(), children.rend());
+        for (const Ref<Node>& child : topmostFirst) {
+            auto* widget = dynamic_cast<Widget*>(child.get());
+            if (!widget || !widget->routedByParent_ || !widget->touchEnabled_ ||
+                widget->parent() != node() || !widget->isRunning()) {
+                continue;
+            }
+            if (widget->handleTouchBegan(t)) {
+                claimed_.push_back(retained(widget));
+                if (widget->swallowTouches_) {
+                    break;
+                }
+            }
+        }
+        swallowTouches = !claimed_.empty() && claimed_.back()->swallowTouches_;
+        return !claimed_.empty();
+    }
+    void touchMoved(const Touch& t) override {
+        for (const Ref<Widget>& widget : std::vector<Ref<Widget>>(claimed_)) {
+            widget->handleTouchMoved(t);
+        }
+    }
+    void touchEnded(const Touch& t) override {
+        for (const Ref<Widget>& widget : std::exchange(claimed_, {})) {
+            widget->handleTouchEnded(t);
+        }
+    }
+    void touchCancelled(const Touch& t) override {
+        for (const Ref<Widget>& widget : std::exchange(claimed_, {})) {
+            widget->handleTouchCancelled(t);
+        }
+    }
+
+private:
+    std::vector<Ref<Widget>> claimed_;
+};
+
+void Widget::routeChildTouches(Node& container) {
+    Director::instance().eventDispatcher().addListener(makeRef<ChildRouter>(), &container);
+}
 
 Widget::Widget() {
     setAnchorPoint({0.5f, 0.5f});
@@ -98,7 +150,7 @@ void Widget::onExit() {
 }
 
 void Widget::registerListener() {
-    if (listener_ && listener_->isRegistered()) {
+    if (routedByParent_ || (listener_ && listener_->isRegistered())) {
         return;
     }
     listener_ = makeRef<Receiver>();

@@ -27,6 +27,15 @@ public:
 
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return touchEnabled_; }
+    // Heard through its parent's router (routeChildTouches) instead of a
+    // receiver of its own; set before touch is enabled.
+    void setTouchRoutedByParent(bool routed) { routedByParent_ = routed; }
+    // One receiver, bound to `container`, for all of its children routed by
+    // parent: a touch is offered to them topmost first and stops at one that
+    // claims and swallows it, as their own receivers would have heard it (they
+    // sit where the container is in the scene graph, with no listener between).
+    // For containers of thousands of touchable children: a chat's bubbles.
+    static void routeChildTouches(Node& container);
     // On by default: a claimed touch reaches no listener under the widget.
     void setSwallowTouches(bool swallow);
     bool isSwallowTouches() const { return swallowTouches_; }
@@ -71,6 +80,7 @@ protected:
 
 private:
     class Receiver;
+    class ChildRouter;
     void registerListener();
     Widget* sharingAncestor() const;
 
@@ -91,6 +101,7 @@ private:
     bool pressed_ = false;
     // Set once an enclosing scroll view took the press over for a drag.
     bool pressTakenOver_ = false;
+    bool routedByParent_ = false;
     Ref<TouchReceiver> listener_;
     TouchCallback touchCallback_;
     std::unique_ptr<Press> press_;

@@ -1,5 +1,6 @@
 // Widget touch semantics: who claims a touch, the phases and clicks reported,
-// the sender, swallowing, and the button's title.
+// the sender, swallowing, children routed by their parent, and the button's
+// title.
 #include "WidgetTestStage.h"
 
 #include "engine/ui/Button.h"
@@ -136,4 +137,56 @@ TEST(Widget, ButtonTitleIsMeasuredAndNotAChild) {
     EXPECT_EQ(button->titleFontSize(), 40);
     EXPECT_EQ(button->childCount(), 0u);
     EXPECT_EQ(button->titleLabel()->position(), Vec2(50, 50));
+}
+
+TEST(Widget, ChildrenRoutedByTheirParentHearAsTheirOwnReceiversWould) {
+    WidgetTestStage stage;
+    Ref<Node> column = Node::create();
+    stage.scene->addChild(column);
+    Widget::routeChildTouches(*column);
+    auto routed = [&column] {
+        Ref<ImageView> image = ImageView::create();
+        image->setContentSize({100, 100});
+        image->setPosition(200, 200);
+        image->setTouchRoutedByParent(true);
+        image->setTouchEnabled(true);
+        column->addChild(image);
+        return image;
+    };
+    Ref<ImageView> below = routed();
+    Ref<ImageView> above = routed(); // added later: drawn on top
+    TouchRecord belowRecord, aboveRecord;
+    belowRecord.attach(*below);
+    aboveRecord.attach(*above);
+
+    stage.down(200, 200);
+    stage.move(210, 200);
+    stage.up(210, 200);
+    EXPECT_EQ(aboveRecord.log, "BMEc");
+    EXPECT_EQ(belowRecord.log, "");
+
+    above->setSwallowTouches(false);
+    stage.tap(200, 200);
+    EXPECT_EQ(aboveRecord.log, "BMEcBEc");
+    EXPECT_EQ(belowRecord.log, "BEc");
+
+    above->setTouchEnabled(false);
+    stage.tap(200, 200);
+    EXPECT_EQ(aboveRecord.log, "BMEcBEc");
+    EXPECT_EQ(belowRecord.log, "BEcBEc");
+
+    // Removed mid-press, a child hears nothing more of that touch.
+    stage.down(200, 200);
+    below->removeFromParent();
+    stage.up(200, 200);
+    EXPECT_EQ(belowRecord.log, "BEcBEcB");
+
+    // A widget with its own receiver drawn above the column is heard first.
+    Ref<Button> cover = placed<Button>(stage);
+    TouchRecord coverRecord;
+    coverRecord.attach(*cover);
+    above->setTouchEnabled(true);
+    stage.tap(200, 200);
+    EXPECT_EQ(coverRecord.log, "BEc");
+    EXPECT_EQ(aboveRecord.log, "BMEcBEc");
 }
