@@ -1,8 +1,10 @@
 // Culling of the chat column's views against the renderer's clip. Views are
-// stacked newest lowest, so the visible ones are one run of the child list.
+// stacked newest lowest, so the visible ones are one run of the child list;
+// the column routes its bubbles' touches.
 #include "src/reader/ChatColumn.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/ui/Widget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,12 @@ engine::Rect reachOf(const engine::Node& child) {
 }
 
 } // namespace
+
+engine::Ref<ChatColumn> ChatColumn::create() {
+    auto column = engine::makeRef<ChatColumn>();
+    engine::Widget::routeChildTouches(*column);
+    return column;
+}
 
 void ChatColumn::visit(engine::Renderer& renderer, const engine::DrawContext& parentContext) {
     lastVisited_ = 0;

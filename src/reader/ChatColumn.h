@@ -3,14 +3,16 @@
 // draws only the views that reach into the clip, so a chat of thousands of
 // messages costs a tap and a frame what a short one does. It must hold only the
 // message views, oldest first: drawing relies on their y falling with the index
-// (prompts, pickers and tabs belong in the scroll content beside it).
+// (prompts, pickers and tabs belong in the scroll content beside it). Its
+// bubbles hear touches through one router of the column's instead of one
+// receiver each.
 #pragma once
 
 #include "engine/scene/Node.h"
 
 class ChatColumn : public engine::Node {
 public:
-    static engine::Ref<ChatColumn> create() { return engine::makeRef<ChatColumn>(); }
+    static engine::Ref<ChatColumn> create();
     std::string className() const override { return "ChatColumn"; }
     void visit(engine::Renderer& renderer, const engine::DrawContext& parentContext) override;
 

@@ -22,6 +22,7 @@ engine::Ref<engine::Node> buildBubble(MessageViewHost& chat, const ScriptNode& n
     bubble->setAnchorPoint(main ? engine::Vec2(1, 0) : engine::Vec2(0, 0));
     bubble->setPositionX(main ? 780 : 20);
     bubble->setCapInsets({40, 39.5f, 2, 2});
+    bubble->setTouchRoutedByParent(true); // the chat column's router hears it
     bubble->setTouchEnabled(true);
     // The chat outlives its bubbles: they are children of its column.
     bubble->setTouchCallback([&chat](engine::Widget* sender, engine::TouchPhase phase) {
