@@ -196,9 +196,20 @@ void breakLines(Paragraph& p, const std::vector<uint8_t>& starts, float maxWidth
             shapedStart[g.cluster] = 1;
         }
     }
+    // A paragraph no wider than the line breaks nowhere, whatever its break
+    // opportunities: advances are whole 64ths of a pixel, so every sum below
+    // is exact in any order, and with none negative no partial width passes
+    // the whole. It is split at its spaces only, as a text without wrapping.
+    float whole = 0;
+    bool forward = true;
+    for (float a : advance) {
+        whole += a;
+        forward = forward && a >= 0;
+    }
+    const bool fits = forward && whole <= maxWidth;
     // Without wrapping only the spaces split the text into words, as before.
     std::vector<uint8_t> opportunities;
-    if (maxWidth > 0) {
+    if (maxWidth > 0 && !fits) {
         opportunities = lineBreakOpportunities(text, starts);
     } else {
         opportunities.assign(n, 0);
