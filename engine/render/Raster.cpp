@@ -299,7 +299,14 @@ void insideSteps(int64_t start, int64_t step, int64_t lo, int64_t hi, int& first
 
 void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
                const AffineTransform& sourceToPixel, uint32_t tint, BlendFunc func,
-               const Rect* covered, const IntRect* window) {
+               const Rect* covered, const IntRect* window, Patch* patch) {
+    if (patch) {
+        patch->at = {};
+        if (!isTurned(sourceToPixel)) {
+            return;
+        }
+        window = nullptr;
+    }
     // Taken once per draw: the rows below call it many times.
     const span::Kernels& kernels = span::activeKernels();
     IntRect src = sourceRect.intersection(source.bounds());
@@ -525,6 +532,10 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
     }
     const auto du = static_cast<int64_t>(std::llround(duReal));
     const auto dv = static_cast<int64_t>(std::llround(dvReal));
+    if (patch) {
+        patch->pixels.reset(r.width, r.height);
+        patch->at = r;
+    }
     for (int y = w.y; y < w.bottom(); ++y) {
         double cx = r.x + 0.5, cy = y + 0.5;
         double u0 = std::clamp((inv.a * cx + inv.c * cy + inv.tx) * 65536.0, -1e15, 1e15);
@@ -538,7 +549,7 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         insideSteps(vc, dv, vy0, vy1, first, end);
         first = std::max(first, w.x - r.x);
         end = std::min(end, w.right() - r.x);
-        uint32_t* d = target.row(y) + r.x;
+        uint32_t* d = patch ? patch->pixels.row(y - r.y) : target.row(y) + r.x;
         uc += du * first;
         vc += dv * first;
         if (plain) {
@@ -563,6 +574,10 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
             put(d + i, p, tint, func, false);
         }
     }
+}
+
+bool isTurned(const AffineTransform& m) {
+    return !(std::fabs(m.b) < EPS && std::fabs(m.c) < EPS);
 }
 
 namespace {

@@ -47,10 +47,21 @@ void fillGradient(Image& target, const IntRect& clip, const AffineTransform& loc
 // them: the pixels inside it come out as the whole draw would leave them, so
 // a frame can be redrawn in parts. (A smaller `clip` may sample differently:
 // the clip's edge is where the sampling walk starts.)
+// `patch`, where given, takes a turned draw instead of the target: the pixels
+// it would write, laid over transparent pixels covering `patch->at` of the
+// target (empty, and nothing drawn, for a draw that is not turned). Blitted
+// plain onto the target, a patch of a source-over draw leaves exactly what
+// the draw would have.
+struct Patch {
+    Image pixels;
+    IntRect at;
+};
 void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
                const AffineTransform& sourceToPixel, uint32_t tint = 0xFFFFFFFFu,
                BlendFunc func = BlendFunc::sourceOver(), const Rect* covered = nullptr,
-               const IntRect* window = nullptr);
+               const IntRect* window = nullptr, Patch* patch = nullptr);
+// Whether drawImage takes `sourceToPixel` as a turned (or skewed) map.
+bool isTurned(const AffineTransform& sourceToPixel);
 
 // One premultiplied colour through `mask`, its top-left corner on target
 // pixel (x, y), source-over.

@@ -286,6 +286,7 @@ void Renderer::finishFrame() const {
             static_cast<double>(total) > WHOLE_SHARE * static_cast<double>(area(frame_.bounds()));
     }
     lastWhole_ = whole;
+    findPatches();
     if (whole) {
         damage_.assign(1, frame_.bounds());
         // The clear only where no opaque fill over the whole frame comes first.
@@ -297,6 +298,7 @@ void Renderer::finishFrame() const {
             redraw(r, clear);
         }
     }
+    dropUnusedPatches();
     std::swap(previous_, signatures_);
     previousClear_ = clearColor_;
     previousKernels_ = kernels;
@@ -358,10 +360,76 @@ void Renderer::redraw(const IntRect& area, bool clear) const {
         raster::fillRect(frame_, area, area, clearColor_, BlendFunc::replace());
     }
     for (std::size_t i = first; i < commands_.size(); ++i) {
-        if (!signatures_[i].bounds.intersection(area).isEmpty()) {
+        if (signatures_[i].bounds.intersection(area).isEmpty()) {
+            continue;
+        }
+        if (const raster::Patch* patch = patchFor_[i]) {
+            const Command& c = commands_[i];
+            AffineTransform place{
+                1, 0, 0, 1, static_cast<float>(patch->at.x), static_cast<float>(patch->at.y)};
+            raster::drawImage(frame_, c.clip, patch->pixels, patch->pixels.bounds(), place,
+                              0xFFFFFFFFu, BlendFunc::sourceOver(), nullptr, &area);
+        } else {
             execute(commands_[i], frame_, &area);
         }
     }
+}
+
+void Renderer::findPatches() const {
+    // A turned picture drawn the same way two frames running is kept as the
+    // pixels it writes, and blitted from the third frame on: turning costs a
+    // bilinear sample per pixel, a blit one blend. Kept while drawn each frame,
+    // up to half a frame of pixels.
+    ++frameNumber_;
+    patchFor_.assign(commands_.size(), nullptr);
+    seenNow_.clear();
+    const int64_t budget = int64_t{frame_.width()} * frame_.height() / 2;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        if (c.kind != Command::Kind::Image || !c.blend.isSourceOver() ||
+            !raster::isTurned(c.transform)) {
+            continue;
+        }
+        const Signature& sig = signatures_[i];
+        seenNow_.push_back(sig.hash);
+        auto found = patches_.find(sig.hash);
+        if (found != patches_.end() && found->second.words == sig.words) {
+            found->second.frame = frameNumber_;
+            patchFor_[i] = &found->second.patch;
+            continue;
+        }
+        if (!std::binary_search(seenLast_.begin(), seenLast_.end(), sig.hash)) {
+            continue;
+        }
+        KeptPatch kept;
+        kept.words = sig.words;
+        kept.frame = frameNumber_;
+        raster::drawImage(frame_, c.clip, *c.image, c.source, c.transform, c.color, c.blend,
+                          c.hasCovered ? &c.rect : nullptr, nullptr, &kept.patch);
+        int64_t size = int64_t{kept.patch.at.width} * kept.patch.at.height;
+        if (kept.patch.at.isEmpty() || patchPixels_ + size > budget) {
+            continue;
+        }
+        patchPixels_ += size;
+        if (found != patches_.end()) {
+            patchPixels_ -= int64_t{found->second.patch.at.width} * found->second.patch.at.height;
+            patches_.erase(found);
+        }
+        patchFor_[i] = &patches_.emplace(sig.hash, std::move(kept)).first->second.patch;
+    }
+    std::sort(seenNow_.begin(), seenNow_.end());
+}
+
+void Renderer::dropUnusedPatches() const {
+    for (auto it = patches_.begin(); it != patches_.end();) {
+        if (it->second.frame != frameNumber_) {
+            patchPixels_ -= int64_t{it->second.patch.at.width} * it->second.patch.at.height;
+            it = patches_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::swap(seenLast_, seenNow_);
 }
 
 void Renderer::fillBackground(const Command& background, const IntRect& area) const {

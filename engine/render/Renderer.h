@@ -17,10 +17,12 @@
 #include "engine/render/CoverageRuns.h"
 #include "engine/render/Image.h"
 #include "engine/render/PictureCache.h"
+#include "engine/render/Raster.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -178,6 +180,8 @@ private:
     void findDamage(std::vector<IntRect>& damage) const;
     void redraw(const IntRect& area, bool clear) const;
     IntRect opaqueCover(const Command& command) const;
+    void findPatches() const;
+    void dropUnusedPatches() const;
     void fillBackground(const Command& background, const IntRect& area) const;
 
     // The frame is recorded until something reads or ends it, which may be a
@@ -193,6 +197,17 @@ private:
     mutable std::vector<Command> commands_;
     mutable std::vector<Signature> signatures_, previous_;
     mutable std::vector<IntRect> damage_;
+    // Turned pictures kept as the pixels they write, by signature.
+    struct KeptPatch {
+        std::array<uint32_t, 28> words{};
+        raster::Patch patch;
+        uint64_t frame = 0;
+    };
+    mutable std::unordered_map<uint64_t, KeptPatch> patches_;
+    mutable std::vector<const raster::Patch*> patchFor_;
+    mutable std::vector<uint64_t> seenNow_, seenLast_;
+    mutable int64_t patchPixels_ = 0;
+    mutable uint64_t frameNumber_ = 0;
     // What the previous frame's pixels also depend on.
     mutable uint32_t previousClear_ = 0;
     mutable const void* previousKernels_ = nullptr;
