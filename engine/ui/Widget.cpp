@@ -25,11 +25,22 @@ private:
     Widget& widget() const { return static_cast<Widget&>(*node()); }
 };
 
+namespace {
+
+// The callback of the router handing a phase to a child right now: a routed
+// child without a callback of its own reports through it.
+const Widget::TouchCallback* routerCallback = nullptr;
+
+} // namespace
+
 // The phases of a container's routed children: the claimers of the current
 // touch, each kept until the touch ends.
 class Widget::ChildRouter final : public TouchReceiver {
 public:
+    explicit ChildRouter(TouchCallback childTouches) : childTouches_(std::move(childTouches)) {}
+
     bool touchBegan(const Touch& t) override {
+        Handing handing(*this);
         claimed_.clear();
         const std::vector<Ref<Node>>& children = static_cast<Node&>(*node()).children();
         // A snapshot: a child's handler may change the container.
@@ -51,27 +62,40 @@ public:
         return !claimed_.empty();
     }
     void touchMoved(const Touch& t) override {
+        Handing handing(*this);
         for (const Ref<Widget>& widget : std::vector<Ref<Widget>>(claimed_)) {
             widget->handleTouchMoved(t);
         }
     }
     void touchEnded(const Touch& t) override {
+        Handing handing(*this);
         for (const Ref<Widget>& widget : std::exchange(claimed_, {})) {
             widget->handleTouchEnded(t);
         }
     }
     void touchCancelled(const Touch& t) override {
+        Handing handing(*this);
         for (const Ref<Widget>& widget : std::exchange(claimed_, {})) {
             widget->handleTouchCancelled(t);
         }
     }
 
 private:
+    // Names this router's callback for the phases it hands on, nesting.
+    struct Handing {
+        explicit Handing(const ChildRouter& router)
+            : previous(std::exchange(routerCallback, &router.childTouches_)) {}
+        ~Handing() { routerCallback = previous; }
+        const TouchCallback* previous;
+    };
+
+    TouchCallback childTouches_;
     std::vector<Ref<Widget>> claimed_;
 };
 
-void Widget::routeChildTouches(Node& container) {
-    Director::instance().eventDispatcher().addListener(makeRef<ChildRouter>(), &container);
+void Widget::routeChildTouches(Node& container, TouchCallback childTouches) {
+    Director::instance().eventDispatcher().addListener(
+        makeRef<ChildRouter>(std::move(childTouches)), &container);
 }
 
 Widget::Widget() {
@@ -111,6 +135,12 @@ Widget::Press& Widget::press() {
         press_ = std::make_unique<Press>();
     }
     return *press_;
+}
+
+void Widget::setTouchCallback(TouchCallback callback) {
+    if (callback || press_) {
+        press().touchCallback = std::move(callback);
+    }
 }
 
 void Widget::setClickCallback(ClickCallback callback) {
@@ -276,9 +306,13 @@ void Widget::handleTouchCancelled(const Touch& touch) {
 }
 
 void Widget::emitTouch(TouchPhase phase) {
-    if (touchCallback_) {
+    // A routed child without a callback of its own reports through its router's.
+    const TouchCallback* own = press_ && press_->touchCallback ? &press_->touchCallback
+                               : routedByParent_               ? routerCallback
+                                                               : nullptr;
+    if (own && *own) {
         // A copy: the callback may replace itself or drop the widget's last owner.
-        TouchCallback callback = touchCallback_;
+        TouchCallback callback = *own;
         callback(this, phase);
     }
 }

@@ -35,12 +35,14 @@ public:
     // claims and swallows it, as their own receivers would have heard it (they
     // sit where the container is in the scene graph, with no listener between).
     // For containers of thousands of touchable children: a chat's bubbles.
-    static void routeChildTouches(Node& container);
+    // Children without a touch callback of their own report through
+    // `childTouches`, as if it were theirs.
+    static void routeChildTouches(Node& container, TouchCallback childTouches = {});
     // On by default: a claimed touch reaches no listener under the widget.
     void setSwallowTouches(bool swallow);
     bool isSwallowTouches() const { return swallowTouches_; }
 
-    void setTouchCallback(TouchCallback callback) { touchCallback_ = std::move(callback); }
+    void setTouchCallback(TouchCallback callback);
     // A press that ends inside the widget and was not taken over by a scroll.
     void setClickCallback(ClickCallback callback);
 
@@ -85,8 +87,9 @@ private:
     Widget* sharingAncestor() const;
 
     // What most widgets of a chat never need, made when first wanted: the
-    // click callback, and the press (who shares it, where it went).
+    // callbacks, and the press (who shares it, where it went).
     struct Press {
+        TouchCallback touchCallback;
         ClickCallback clickCallback;
         WeakRef<Widget> sharer;
         Vec2 began;
@@ -103,7 +106,6 @@ private:
     bool pressTakenOver_ = false;
     bool routedByParent_ = false;
     Ref<TouchReceiver> listener_;
-    TouchCallback touchCallback_;
     std::unique_ptr<Press> press_;
 };
 

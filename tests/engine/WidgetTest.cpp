@@ -143,7 +143,11 @@ TEST(Widget, ChildrenRoutedByTheirParentHearAsTheirOwnReceiversWould) {
     WidgetTestStage stage;
     Ref<Node> column = Node::create();
     stage.scene->addChild(column);
-    Widget::routeChildTouches(*column);
+    TouchRecord routerRecord; // hears the children without a callback of their own
+    Widget::routeChildTouches(*column, [&routerRecord](Widget* sender, TouchPhase phase) {
+        routerRecord.senders.push_back(sender);
+        routerRecord.log += "BMEC"[static_cast<int>(phase)];
+    });
     auto routed = [&column] {
         Ref<ImageView> image = ImageView::create();
         image->setContentSize({100, 100});
@@ -188,5 +192,12 @@ TEST(Widget, ChildrenRoutedByTheirParentHearAsTheirOwnReceiversWould) {
     above->setTouchEnabled(true);
     stage.tap(200, 200);
     EXPECT_EQ(coverRecord.log, "BEc");
+    EXPECT_EQ(aboveRecord.log, "BMEcBEc");
+
+    Ref<ImageView> quiet = routed();
+    quiet->setPositionX(500);
+    stage.tap(500, 200);
+    EXPECT_EQ(routerRecord.log, "BE");
+    EXPECT_EQ(routerRecord.senders, std::vector<Widget*>(2, quiet.get()));
     EXPECT_EQ(aboveRecord.log, "BMEcBEc");
 }
