@@ -4,7 +4,6 @@
 #include "src/reader/ChatColumn.h"
 
 #include "engine/render/Renderer.h"
-#include "engine/ui/Widget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +33,9 @@ engine::Rect reachOf(const engine::Node& child) {
 
 } // namespace
 
-engine::Ref<ChatColumn> ChatColumn::create() {
+engine::Ref<ChatColumn> ChatColumn::create(engine::Widget::TouchCallback bubbleTouches) {
     auto column = engine::makeRef<ChatColumn>();
-    engine::Widget::routeChildTouches(*column);
+    engine::Widget::routeChildTouches(*column, std::move(bubbleTouches));
     return column;
 }
 

@@ -9,10 +9,12 @@
 #pragma once
 
 #include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
 
 class ChatColumn : public engine::Node {
 public:
-    static engine::Ref<ChatColumn> create();
+    // `bubbleTouches` hears the presses of every bubble the column holds.
+    static engine::Ref<ChatColumn> create(engine::Widget::TouchCallback bubbleTouches);
     std::string className() const override { return "ChatColumn"; }
     void visit(engine::Renderer& renderer, const engine::DrawContext& parentContext) override;
 

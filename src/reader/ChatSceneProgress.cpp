@@ -173,7 +173,10 @@ void ChatScene::clearColumn() {
     chatWidgets.clear();
     columnHeight = 0;
     columnShift = 0;
-    column = ChatColumn::create();
+    // The bubbles report their presses through the column, one callback for all.
+    column = ChatColumn::create([this](engine::Widget* sender, engine::TouchPhase phase) {
+        imageViewTouchEvent(sender, phase);
+    });
     chatScrollView->innerContainer()->addChild(column);
 }
 

@@ -22,12 +22,9 @@ engine::Ref<engine::Node> buildBubble(MessageViewHost& chat, const ScriptNode& n
     bubble->setAnchorPoint(main ? engine::Vec2(1, 0) : engine::Vec2(0, 0));
     bubble->setPositionX(main ? 780 : 20);
     bubble->setCapInsets({40, 39.5f, 2, 2});
-    bubble->setTouchRoutedByParent(true); // the chat column's router hears it
+    // Heard through the chat column, which reports its presses to the chat.
+    bubble->setTouchRoutedByParent(true);
     bubble->setTouchEnabled(true);
-    // The chat outlives its bubbles: they are children of its column.
-    bubble->setTouchCallback([&chat](engine::Widget* sender, engine::TouchPhase phase) {
-        chat.imageViewTouchEvent(sender, phase);
-    });
 
     // Left-aligned, wrapped at 570 for an odd index and 500 for an even one; given
     // at creation so the text is laid out once.
