@@ -19,9 +19,20 @@ namespace {
 // repeats a dozen inline emoji pictures across thousands of messages. A frame
 // keeps its texture alive, so a live entry's key is that texture's own address;
 // dead entries are replaced when their key comes back, and swept as they pile
-// up. Main thread only, as nodes are.
+// up. Main thread only, as nodes are. The table is never destroyed: sprites may
+// still be made by exit-time destructors (a scene torn down by the director's
+// static), after this file's statics would be gone.
+using WholeFrames = std::unordered_map<const Texture*, WeakRef<SpriteFrame>>;
+
+union LastingWholeFrames {
+    WholeFrames frames;
+    LastingWholeFrames() : frames() {}
+    ~LastingWholeFrames() {}
+};
+
 Ref<SpriteFrame> sharedWholeFrame(Ref<Texture> texture) {
-    static std::unordered_map<const Texture*, WeakRef<SpriteFrame>> frames;
+    static LastingWholeFrames lasting;
+    WholeFrames& frames = lasting.frames;
     static std::size_t sweepAt = 64;
     if (Ref<SpriteFrame> frame = frames[texture.get()].lock();
         frame && frame->rect() == texture->image().bounds()) {
