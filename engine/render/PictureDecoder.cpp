@@ -5,6 +5,7 @@
 #include "engine/base/MainQueue.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/render/PngCodec.h"
+#include "engine/render/PngCodecDirect.h"
 
 #include <sched.h>
 
@@ -112,6 +113,11 @@ void PictureDecoder::loop() {
         Ticket job;
         {
             std::unique_lock lock(mutex_);
+            if (!stopping_ && queue_.empty()) {
+                lock.unlock();
+                png::releaseScratch();
+                lock.lock();
+            }
             queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (stopping_) {
                 return;

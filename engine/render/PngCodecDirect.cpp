@@ -237,4 +237,10 @@ bool decodeDirect(const uint8_t* bytes, size_t size, Image& image) {
     return decoded;
 }
 
+void releaseScratch() {
+    Scratch& kept = scratch();
+    kept.joined = std::vector<uint8_t>();
+    kept.filtered = std::vector<uint8_t>();
+}
+
 } // namespace engine::png

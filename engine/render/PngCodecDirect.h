@@ -18,4 +18,9 @@ namespace engine::png {
 // files libpng reads the same way. `image` is undefined after false.
 bool decodeDirect(const uint8_t* bytes, size_t size, Image& image);
 
+// Lets go of the buffers this thread keeps between pictures. A decoding thread
+// calls it when its queue runs dry, so a burst of pictures reuses them and an
+// idle app does not hold a picture's worth of rows per thread.
+void releaseScratch();
+
 } // namespace engine::png
