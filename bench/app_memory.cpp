@@ -7,9 +7,9 @@
 // VELMORA_BENCH_APP names another velmora binary to measure (an older build):
 //   taskset -c 12 build/bench/app_memory
 //   VELMORA_BENCH_APP=../base/build/app/velmora taskset -c 12 build/bench/app_memory
+#include "bench/LongChatStory.h"
 #include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
-#include "src/reader/StoryScript.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,45 +33,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* STORY = "bench_story";
+constexpr const char* STORY = LONG_CHAT_STORY;
 constexpr int REVEALED = 5000;
 constexpr int STORY_MESSAGES = REVEALED + 10;
 
 void writeStory(const fs::path& content) {
     engine::FileSystem::instance().setSearchPaths({std::string(VELMORA_CONTENT_DIR) + "/"});
-    StoryScript source;
-    source.load("lantern_path", "story.json");
-    std::vector<ScriptNode> samples;
-    for (int i = 0; i < source.nodeCount(); ++i) {
-        ScriptNode node = source.node(i);
-        if (node.kind == NodeKind::Text && node.isValid()) {
-            samples.push_back(node);
-        }
-    }
-    std::ostringstream out;
-    out << "[";
-    for (int i = 0; i < STORY_MESSAGES; ++i) {
-        const ScriptNode& node = samples[static_cast<std::size_t>(i) % samples.size()];
-        out << (i ? ",\n" : "") << R"({"type":"text","id":)" << node.characterId << R"(,"name":")"
-            << node.name << R"(","message":")" << node.message << R"(","lineValue":")" << i + 1
-            << R"("})";
-    }
-    out << "]";
-    fs::create_directories(content / "stories" / STORY);
-    std::ofstream(content / "stories" / STORY / "story.json") << out.str();
+    writeLongChatStory(content, STORY_MESSAGES, false);
 }
 
 // Read to message `revealed` (none: no save at all), as the reader records it.
 void writeSave(const fs::path& data, int revealed) {
     fs::remove_all(data);
-    fs::create_directories(data / "save");
-    if (revealed > 0) {
-        std::ofstream(data / "save" / (std::string(STORY) + ".plist"))
-            << R"(<?xml version="1.0" encoding="UTF-8"?>)"
-            << "\n<plist version=\"1.0\"><array><dict><key>json</key><string>story.json"
-            << "</string><key>index</key><integer>" << revealed - 1
-            << "</integer></dict></array></plist>\n";
-    }
+    writeLongChatSave(data, revealed);
 }
 
 struct Run {

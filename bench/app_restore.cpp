@@ -12,6 +12,7 @@
 #include "app/AppEnvironment.h"
 #include "app/HostCallbacks.h"
 #include "app/VelmoraApplication.h"
+#include "bench/LongChatStory.h"
 #include "bench/ScratchFolder.h"
 #include "engine/frontends/HeadlessFrontend.h"
 #include "engine/platform/FileSystem.h"
@@ -23,7 +24,6 @@
 #include "engine/text/TextLayoutCache.h"
 #include "src/core/VelGame.h"
 #include "src/reader/ChatScene.h"
-#include "src/reader/StoryScript.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,44 +37,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* STORY = "bench_story";
+constexpr const char* STORY = LONG_CHAT_STORY;
 constexpr int STORY_MESSAGES = 5010;
 // The save check, the rebuild, and the 0.15 s before the chat is shown.
 constexpr int FRAMES = 12;
 
 void writeStory(const fs::path& content, bool distinct) {
     engine::FileSystem::instance().setSearchPaths({std::string(VELMORA_CONTENT_DIR) + "/"});
-    StoryScript source;
-    source.load("lantern_path", "story.json");
-    std::vector<ScriptNode> samples;
-    for (int i = 0; i < source.nodeCount(); ++i) {
-        ScriptNode node = source.node(i);
-        if (node.kind == NodeKind::Text && node.isValid()) {
-            samples.push_back(node);
-        }
-    }
-    std::ostringstream out;
-    out << "[";
-    for (int i = 0; i < STORY_MESSAGES; ++i) {
-        const ScriptNode& node = samples[static_cast<std::size_t>(i) % samples.size()];
-        out << (i ? ",\n" : "") << R"({"type":"text","id":)" << node.characterId << R"(,"name":")"
-            << node.name << R"(","message":")" << (distinct ? std::to_string(i) + ". " : "")
-            << node.message << R"(","lineValue":")" << i + 1 << R"("})";
-    }
-    out << "]";
-    fs::create_directories(content / "stories" / STORY);
-    std::ofstream(content / "stories" / STORY / "story.json") << out.str();
+    writeLongChatStory(content, STORY_MESSAGES, distinct);
 }
 
 void writeSave(const fs::path& data, int revealed) {
-    fs::create_directories(data / "save");
-    if (revealed > 0) {
-        std::ofstream(data / "save" / (std::string(STORY) + ".plist"))
-            << R"(<?xml version="1.0" encoding="UTF-8"?>)"
-            << "\n<plist version=\"1.0\"><array><dict><key>json</key><string>story.json"
-            << "</string><key>index</key><integer>" << revealed - 1
-            << "</integer></dict></array></plist>\n";
-    }
+    writeLongChatSave(data, revealed);
 }
 
 ChatScene* runningChat() {

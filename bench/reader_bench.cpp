@@ -5,6 +5,7 @@
 // texts lets labels share their shaping and layouts),
 // one tap with 5,000 messages in the chat, drawing during the shift, and the
 // heap each revealed message costs (textures and glyph cache aside).
+#include "bench/LongChatStory.h"
 #include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileWorker.h"
@@ -77,30 +78,11 @@ void operator delete[](void* block, std::size_t) noexcept {
 
 namespace {
 
-constexpr const char* STORY = "bench_story";
+constexpr const char* STORY = LONG_CHAT_STORY;
 
 // `revealed` messages saved as read, then `more` still to come.
 void writeStory(const std::filesystem::path& dir, int revealed, int more, bool distinct) {
-    StoryScript source;
-    source.load("lantern_path", "story.json");
-    std::vector<ScriptNode> samples;
-    for (int i = 0; i < source.nodeCount(); ++i) {
-        ScriptNode node = source.node(i);
-        if (node.kind == NodeKind::Text && node.isValid()) {
-            samples.push_back(node);
-        }
-    }
-    std::ostringstream out;
-    out << "[";
-    for (int i = 0; i < revealed + more; ++i) {
-        const ScriptNode& node = samples[static_cast<std::size_t>(i) % samples.size()];
-        out << (i ? ",\n" : "") << R"({"type":"text","id":)" << node.characterId << R"(,"name":")"
-            << node.name << R"(","message":")" << (distinct ? std::to_string(i) + ". " : "")
-            << node.message << R"(","lineValue":")" << i + 1 << R"("})";
-    }
-    out << "]";
-    std::filesystem::create_directories(dir / "stories" / STORY);
-    std::ofstream(dir / "stories" / STORY / "story.json") << out.str();
+    writeLongChatStory(dir, revealed + more, distinct);
 
     engine::Value::Dictionary record;
     record.append("json", engine::Value("story.json"));
