@@ -7,17 +7,12 @@
 // VELMORA_BENCH_APP names another velmora binary to measure (an older build):
 //   taskset -c 12 build/bench/app_memory
 //   VELMORA_BENCH_APP=../base/build/app/velmora taskset -c 12 build/bench/app_memory
+#include "bench/ChildProcess.h"
 #include "bench/LongChatStory.h"
 #include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
 
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -26,8 +21,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -48,36 +41,13 @@ void writeSave(const fs::path& data, int revealed) {
     writeLongChatSave(data, revealed);
 }
 
-struct Run {
-    long peakKiB = -1;
-    double seconds = 0;
-};
-
-// Runs velmora with `args` (output to /dev/null) and returns its peak resident
-// set in KiB, or -1 when it could not start or failed.
-Run runApp(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
+// Runs velmora with `args`; its peak resident set counts only when it ran to a
+// normal end.
+ChildRun runApp(std::vector<std::string> args) {
+    ChildRun run = runChild(std::move(args));
+    if (!run.succeeded) {
+        run.peakKiB = -1;
     }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Run run;
-    auto begin = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) &&
-            WEXITSTATUS(status) == 0) {
-            run.peakKiB = usage.ru_maxrss;
-        }
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    posix_spawn_file_actions_destroy(&actions);
     return run;
 }
 
@@ -95,7 +65,7 @@ void BM_AppPeakMemory5000RevealedVsNone(benchmark::State& state) {
                        (dir / "data").string(), "--script", (dir / "script").string(), "--story",
                        STORY});
     };
-    Run many, none;
+    ChildRun many, none;
     for (auto _ : state) {
         writeSave(dir / "data", REVEALED);
         many = launch();

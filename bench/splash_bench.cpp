@@ -3,6 +3,7 @@
 // draw in process, plus the process's own start). Start-up on one core, the
 // preloading (which decodes on worker threads) on five:
 // taskset -c 0-4 build/bench/splash_bench --benchmark_filter=Preload
+#include "bench/ChildProcess.h"
 #include "bench/ScratchFolder.h"
 #include "engine/base/MainQueue.h"
 #include "engine/frontends/HeadlessFrontend.h"
@@ -18,19 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-extern char** environ;
 
 namespace {
 
@@ -196,29 +190,15 @@ BENCHMARK(BM_LaunchToFirstSplashFrame)->Unit(benchmark::kMillisecond);
 
 // Runs `args` (standard output and error to /dev/null) once per iteration and
 // times each from spawn to exit.
-void timeProcess(benchmark::State& state, std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+void timeProcess(benchmark::State& state, const std::vector<std::string>& args) {
     for (auto _ : state) {
-        auto begin = std::chrono::steady_clock::now();
-        pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        ChildRun run = runChild(args);
+        if (!run.started) {
             state.SkipWithError("cannot start velmora");
             break;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        state.SetIterationTime(run.seconds);
     }
-    posix_spawn_file_actions_destroy(&actions);
 }
 
 // The floor of any start: exec, dynamic loading and the options, then exit.
