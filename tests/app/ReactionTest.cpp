@@ -104,6 +104,11 @@ TEST_F(ReactionTest, SameEmojiAgainSendsNothingButRewritesTheFileAndRedrawsTheMa
     openWithTwoBubbles(service.url());
     react(0, 2);
     network();
+    // The counts fetched a second after that vote are sent before the count is
+    // taken: otherwise the frame the answer lands in decides whether it falls
+    // inside the second reaction's window.
+    advance(1.1);
+    network();
     std::size_t sentBefore = requests().size();
     // Held, so that the new mark cannot be allocated where the old one was.
     engine::Ref<engine::Sprite> firstMark = reader->getEmojiMarks().at(0);
