@@ -27,8 +27,11 @@ namespace {
 constexpr uint8_t SIGNATURE[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
 // libpng's default limit on the length of a chunk; past it, it stops.
 constexpr uint32_t MAX_CHUNK = 8000000;
-// A buffer kept for the next picture up to this size, let go beyond it.
-constexpr size_t KEPT_SCRATCH = 8u << 20;
+// A buffer kept for the next picture up to this size, let go beyond it. Icons
+// and thumbnails reuse it; a cover or a backdrop is inflated into a buffer of
+// its own, so the splash's decoders do not each hold a large picture's rows
+// at once (that raised the app's peak by some 6 MiB for a few ms of preload).
+constexpr size_t KEPT_SCRATCH = 1u << 20;
 
 constexpr uint32_t chunkType(const char (&name)[5]) {
     return (uint32_t{static_cast<uint8_t>(name[0])} << 24) |
