@@ -3,6 +3,8 @@
 // value each, optionally made distinct so no two texts shape alike.
 #pragma once
 
+#include "engine/platform/PropertyList.h"
+#include "engine/platform/Value.h"
 #include "src/reader/StoryScript.h"
 
 #include <cstddef>
@@ -45,10 +47,11 @@ inline void writeLongChatStory(const std::filesystem::path& content, int message
 inline void writeLongChatSave(const std::filesystem::path& data, int revealed) {
     std::filesystem::create_directories(data / "save");
     if (revealed > 0) {
-        std::ofstream(data / "save" / (std::string(LONG_CHAT_STORY) + ".plist"))
-            << R"(<?xml version="1.0" encoding="UTF-8"?>)"
-            << "\n<plist version=\"1.0\"><array><dict><key>json</key><string>story.json"
-            << "</string><key>index</key><integer>" << revealed - 1
-            << "</integer></dict></array></plist>\n";
+        engine::Value::Dictionary record;
+        record.append("json", engine::Value("story.json"));
+        record.append("index", engine::Value(revealed - 1));
+        engine::writePropertyListFile(
+            (data / "save" / (std::string(LONG_CHAT_STORY) + ".plist")).string(),
+            engine::Value(engine::Value::Array{engine::Value(record)}));
     }
 }

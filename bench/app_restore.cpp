@@ -7,8 +7,8 @@
 // first argument is how many of them the save has revealed (0: no save), the
 // second whether each message's text is made distinct (its number in front),
 // so that no layout is shared between two messages, with the text caches
-// emptied before each reopen. The figure of the issue is
-// the time with 5,000 revealed minus the time with none, same text kind.
+// emptied before each reopen. The figure is the time with 5,000 revealed minus
+// the time with none, same text kind.
 #include "app/AppEnvironment.h"
 #include "app/HostCallbacks.h"
 #include "app/VelmoraApplication.h"
@@ -28,8 +28,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,10 +45,6 @@ void writeStory(const fs::path& content, bool distinct) {
     writeLongChatStory(content, STORY_MESSAGES, distinct);
 }
 
-void writeSave(const fs::path& data, int revealed) {
-    writeLongChatSave(data, revealed);
-}
-
 ChatScene* runningChat() {
     engine::Scene* scene = engine::Director::instance().runningScene();
     if (!scene || scene->children().empty()) {
@@ -65,7 +59,7 @@ void BM_AppReopenStory(benchmark::State& state) {
     ScratchFolder scratch("velmora-app-restore");
     const fs::path dir = scratch.path();
     writeStory(dir / "content", distinct);
-    writeSave(dir / "data", revealed);
+    writeLongChatSave(dir / "data", revealed);
 
     engine::Director::reset();
     VelGame::destroyInstance();

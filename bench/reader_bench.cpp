@@ -9,7 +9,6 @@
 #include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileWorker.h"
-#include "engine/platform/PropertyList.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -27,9 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <new>
-#include <sstream>
 
 // Live heap bytes, counted by the allocator's own block sizes.
 namespace {
@@ -83,14 +80,7 @@ constexpr const char* STORY = LONG_CHAT_STORY;
 // `revealed` messages saved as read, then `more` still to come.
 void writeStory(const std::filesystem::path& dir, int revealed, int more, bool distinct) {
     writeLongChatStory(dir, revealed + more, distinct);
-
-    engine::Value::Dictionary record;
-    record.append("json", engine::Value("story.json"));
-    record.append("index", engine::Value(revealed - 1));
-    std::filesystem::create_directories(dir / "data" / "save");
-    engine::writePropertyListFile(
-        (dir / "data" / "save" / (std::string(STORY) + ".plist")).string(),
-        engine::Value(engine::Value::Array{engine::Value(record)}));
+    writeLongChatSave(dir / "data", revealed);
 }
 
 struct ReaderStage {

@@ -72,15 +72,15 @@ private:
     void dispatchClaimed(Phase phase, Vec2 worldLocation);
     bool inputBlocked() const;
 
+    ListenerGraph& graph_;
     // In order of registration, with null holes where listeners were removed;
     // squeezed once holes make up most of it, which keeps the order. Walks sort
     // it stably, so equals stay in order of registration.
-    ListenerGraph& graph_;
     std::vector<Ref<EventListener>> listeners_;
     std::size_t holes_ = 0;
     // The first scene-graph listener of each node; the others follow it through
     // nextOfNode_, in order of registration. One pointer per node, since a
-    // chat binds one to each of thousands of widgets.
+    // scene binds listeners to many of its nodes.
     std::unordered_map<ListenerOwner*, EventListener*> byNode_;
 
     Touch touch_;

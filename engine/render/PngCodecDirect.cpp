@@ -111,18 +111,38 @@ struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
+// Room for the inflated rows, left uninitialised: the inflate writes every
+// byte but the zero row in front, which is cleared on its own.
+struct RowBuffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+
+    uint8_t* atLeast(size_t wanted) {
+        if (size < wanted) {
+            bytes = std::make_unique_for_overwrite<uint8_t[]>(wanted);
+            size = wanted;
+        }
+        return bytes.get();
+    }
+    void release() {
+        bytes.reset();
+        size = 0;
+    }
+};
+
 // What one thread keeps between pictures: the decompressor and two buffers.
 struct Scratch {
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor{
         libdeflate_alloc_decompressor()};
-    std::vector<uint8_t> joined;   // image data split over several chunks
-    std::vector<uint8_t> filtered; // the inflated rows
+    std::vector<uint8_t> joined; // image data split over several chunks
+    RowBuffer filtered;          // the inflated rows
 
     void trim() {
-        for (std::vector<uint8_t>* buffer : {&joined, &filtered}) {
-            if (buffer->capacity() > KEPT_SCRATCH) {
-                *buffer = std::vector<uint8_t>();
-            }
+        if (joined.capacity() > KEPT_SCRATCH) {
+            joined = std::vector<uint8_t>();
+        }
+        if (filtered.size > KEPT_SCRATCH) {
+            filtered.release();
         }
     }
 };
@@ -205,13 +225,9 @@ bool decodeWith(Scratch& kept, const uint8_t* bytes, size_t size, Image& image) 
     const size_t bpp = fields[1] == 6 ? 4 : 3;
     const size_t stride = width * bpp;
     const size_t filteredSize = (stride + 1) * height;
-    // Grown only: the smaller pictures between two large ones must not have the
-    // large one's bytes zeroed again.
-    if (kept.filtered.size() < stride + filteredSize) {
-        kept.filtered.resize(stride + filteredSize);
-    }
-    std::memset(kept.filtered.data(), 0, stride);
-    uint8_t* rows = kept.filtered.data() + stride;
+    uint8_t* filtered = kept.filtered.atLeast(stride + filteredSize);
+    std::memset(filtered, 0, stride);
+    uint8_t* rows = filtered + stride;
     size_t in = 0;
     size_t out = 0;
     if (libdeflate_deflate_decompress_ex(kept.decompressor.get(), data + 2, length - 2, rows,
@@ -220,7 +236,7 @@ bool decodeWith(Scratch& kept, const uint8_t* bytes, size_t size, Image& image) 
         return false;
     }
     image.resizeForOverwrite(static_cast<int>(width), static_cast<int>(height));
-    const uint8_t* prior = kept.filtered.data();
+    const uint8_t* prior = filtered;
     for (uint32_t y = 0; y < height; ++y, rows += stride + 1) {
         if (!unfilterRow(rows[0], rows + 1, prior, stride, static_cast<int>(bpp))) {
             return false;
@@ -243,7 +259,7 @@ bool decodeDirect(const uint8_t* bytes, size_t size, Image& image) {
 void releaseScratch() {
     Scratch& kept = scratch();
     kept.joined = std::vector<uint8_t>();
-    kept.filtered = std::vector<uint8_t>();
+    kept.filtered.release();
 }
 
 } // namespace engine::png

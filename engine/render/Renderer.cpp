@@ -170,9 +170,6 @@ const Image& Renderer::frameBuffer() const {
 
 void Renderer::submit(Command command) {
     if (recordingFrame()) {
-        if (command.kind == Command::Kind::Image) {
-            command.hides = opaqueCover(command);
-        }
         commands_.push_back(command);
         return;
     }
@@ -289,14 +286,18 @@ void Renderer::finishFrame() const {
     findPatches();
     if (whole) {
         damage_.assign(1, frame_.bounds());
-        // The clear only where no opaque fill over the whole frame comes first.
-        bool clear = commands_.empty() || !commands_.front().coversFrame;
-        redraw(frame_.bounds(), clear);
-    } else {
-        bool clear = commands_.empty() || !commands_.front().coversFrame;
-        for (const IntRect& r : damage_) {
-            redraw(r, clear);
+    }
+    if (!damage_.empty() && plainBackground()) {
+        // What opaque pictures hide of the background is looked at only when
+        // there is a one-colour background to spare and something to redraw.
+        for (std::size_t i = 1; i < commands_.size(); ++i) {
+            if (commands_[i].kind == Command::Kind::Image) {
+                commands_[i].hides = opaqueCover(commands_[i]);
+            }
         }
+    }
+    for (const IntRect& r : damage_) {
+        redraw(r);
     }
     dropUnusedPatches();
     std::swap(previous_, signatures_);
@@ -347,16 +348,21 @@ IntRect Renderer::opaqueCover(const Command& c) const {
     return inside;
 }
 
-void Renderer::redraw(const IntRect& area, bool clear) const {
+bool Renderer::plainBackground() const {
+    return !commands_.empty() && commands_.front().coversFrame &&
+           commands_.front().bottom == commands_.front().top;
+}
+
+void Renderer::redraw(const IntRect& area) const {
     std::size_t first = 0;
-    const Command* background = commands_.empty() ? nullptr : &commands_.front();
-    if (background && background->coversFrame && background->bottom == background->top) {
+    if (plainBackground()) {
         // An opaque background of one colour over the whole frame: no clear,
         // and none of it where a later opaque picture covers it anyway, so
         // nothing drawn in between can show there either.
-        fillBackground(*background, area);
+        fillBackground(commands_.front(), area);
         first = 1;
-    } else if (clear) {
+    } else if (commands_.empty() || !commands_.front().coversFrame) {
+        // The clear only where no opaque fill over the whole frame comes first.
         raster::fillRect(frame_, area, area, clearColor_, BlendFunc::replace());
     }
     for (std::size_t i = first; i < commands_.size(); ++i) {

@@ -178,7 +178,9 @@ private:
     Signature sign(const Command& command) const;
     void finishFrame() const;
     void findDamage(std::vector<IntRect>& damage) const;
-    void redraw(const IntRect& area, bool clear) const;
+    // The first command is an opaque fill of one colour over the whole frame.
+    bool plainBackground() const;
+    void redraw(const IntRect& area) const;
     IntRect opaqueCover(const Command& command) const;
     void findPatches() const;
     void dropUnusedPatches() const;

@@ -180,7 +180,6 @@ protected:
         contentSizePending_ = true;
         markTransformDirty();
     }
-    bool contentSizePending() const { return contentSizePending_; }
     virtual void settleContentSize() const {}
 
 private:

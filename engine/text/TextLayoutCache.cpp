@@ -20,6 +20,11 @@ std::size_t layoutBytes(const TextLayout& layout) {
            layout.shifted.size() * sizeof(ShiftedGlyph) + layout.faces.size() * sizeof(FaceSpan);
 }
 
+std::size_t letterBytes(const LetterLayout& letters) {
+    return sizeof(LetterLayout) + letters.places.size() * sizeof(LetterPlace) +
+           letters.glyphLetters.size() * sizeof(int);
+}
+
 } // namespace
 
 TextLayoutCache& TextLayoutCache::instance() {
@@ -48,7 +53,6 @@ TextLayoutCache::Entry& TextLayoutCache::entry(Font& font, std::string_view text
     key_[sizeof face + sizeof maxWidth] = static_cast<char>(alignment);
     key_.append(text);
     if (auto found = entries_.find(key_); found != entries_.end()) {
-        ++hits_;
         return found->second;
     }
     std::size_t bytes = ENTRY_BYTES + key_.size();
@@ -79,12 +83,7 @@ std::shared_ptr<const TextLayout> TextLayoutCache::layout(Font& font, std::strin
             layoutText(font, decodeUtf8(text), maxWidth, alignment));
         ++laidOut_;
         std::size_t bytes = layoutBytes(*made);
-        if (bytes_ + bytes > BUDGET_BYTES) {
-            // Too big to keep beside the rest: handed out, not kept.
-            return made;
-        }
-        bytes_ += bytes;
-        found.layout = std::move(made);
+        return keep(found.layout, std::move(made), bytes);
     }
     return found.layout;
 }
@@ -96,15 +95,21 @@ std::shared_ptr<const LetterLayout> TextLayoutCache::letters(Font& font, std::st
     if (!found.letters) {
         auto made = std::make_shared<const LetterLayout>(
             layoutLetters(font, decodeUtf8(text), maxWidth, alignment));
-        std::size_t bytes = sizeof(LetterLayout) + made->places.size() * sizeof(LetterPlace) +
-                            made->glyphLetters.size() * sizeof(int);
-        if (bytes_ + bytes > BUDGET_BYTES) {
-            return made;
-        }
-        bytes_ += bytes;
-        found.letters = std::move(made);
+        std::size_t bytes = letterBytes(*made);
+        return keep(found.letters, std::move(made), bytes);
     }
     return found.letters;
+}
+
+template <class T>
+std::shared_ptr<const T> TextLayoutCache::keep(std::shared_ptr<const T>& slot,
+                                               std::shared_ptr<const T> made, std::size_t bytes) {
+    if (bytes_ + bytes > BUDGET_BYTES) {
+        return made; // too big to keep beside the rest: handed out, not kept
+    }
+    bytes_ += bytes;
+    slot = made;
+    return made;
 }
 
 } // namespace engine

@@ -33,10 +33,9 @@ public:
     void clear();
 
     static constexpr std::size_t BUDGET_BYTES = 256 * 1024;
-    // Texts measured and laid out so far, and look-ups the cache answered.
+    // Texts measured and laid out so far.
     uint64_t measured() const { return measured_; }
     uint64_t laidOut() const { return laidOut_; }
-    uint64_t hits() const { return hits_; }
 
 private:
     struct Entry {
@@ -46,13 +45,16 @@ private:
         std::shared_ptr<const LetterLayout> letters;
     };
     Entry& entry(Font& font, std::string_view text, float maxWidth, TextHAlignment alignment);
+    // Keeps `made` in `slot` when its bytes fit beside the rest; hands it out either way.
+    template <class T>
+    std::shared_ptr<const T> keep(std::shared_ptr<const T>& slot, std::shared_ptr<const T> made,
+                                  std::size_t bytes);
 
     std::unordered_map<std::string, Entry> entries_;
     std::size_t bytes_ = 0;
     uint64_t chainRevision_ = 0;
     uint64_t measured_ = 0;
     uint64_t laidOut_ = 0;
-    uint64_t hits_ = 0;
     std::string key_; // reused between look-ups
 };
 

@@ -10,7 +10,7 @@
 namespace engine {
 
 // The widget's own phases, called straight: one small receiver per touchable
-// widget, of which a chat holds thousands. It holds nothing of its own: the
+// widget that is not routed by its parent. It holds nothing of its own: the
 // node it is bound to is the widget, and the dispatcher calls it only while it
 // is registered, so bound. The receiver dies with the widget (destructor,
 // cleanup), so the widget outlives it.
@@ -121,12 +121,16 @@ void Widget::setTouchEnabled(bool enabled) {
     touchEnabled_ = enabled;
     if (enabled) {
         registerListener();
-    } else if (listener_) {
+        return;
+    }
+    // A press in progress ends here, whether the widget hears touches through a
+    // receiver of its own or through the parent that routes them.
+    pressed_ = false;
+    if (listener_) {
         if (listener_->isRegistered()) {
             Director::instance().eventDispatcher().removeListener(listener_.get());
         }
         listener_ = nullptr;
-        pressed_ = false;
     }
 }
 

@@ -93,13 +93,7 @@ NodeKind nodeKindOf(std::string_view type);
 // The canonical "type" word of a kind ("text" for Text).
 std::string_view typeWordOf(NodeKind kind);
 
-// Which keys a kind reads (the rest of a node is ignored).
-constexpr bool readsMessage(NodeKind kind) {
-    return rulesOf(kind).message != MessageUse::None;
-}
-constexpr bool readsSpeaker(NodeKind kind) {
-    return rulesOf(kind).readsSpeaker;
-}
+// Whether a kind reads "lineValue" (the other keys it reads are in its rules).
 constexpr bool readsLineValue(NodeKind kind) {
     return rulesOf(kind).readsLineValue;
 }

@@ -70,6 +70,7 @@ TEST_F(LabelMeasureTest, SettersInAnyOrderGiveWhatCreateGives) {
 TEST_F(LabelMeasureTest, OneMeasurePerLabelAndOneLayoutPerTextAtTheFirstDraw) {
     TextLayoutCache& cache = TextLayoutCache::instance();
     uint64_t measured = cache.measured();
+    uint64_t laidOut = cache.laidOut();
     Ref<Label> label = makeRef<Label>();
     label->setFontFile(FONT);
     label->setFontSize(22);
@@ -87,7 +88,6 @@ TEST_F(LabelMeasureTest, OneMeasurePerLabelAndOneLayoutPerTextAtTheFirstDraw) {
     EXPECT_EQ(again->contentSize(), label->contentSize());
     EXPECT_EQ(cache.measured(), measured + 1);
 
-    uint64_t laidOut = cache.laidOut();
     EXPECT_EQ(cache.laidOut(), laidOut) << "no glyphs are placed before a draw";
     draw(*label);
     draw(*again);

@@ -200,4 +200,13 @@ TEST(Widget, ChildrenRoutedByTheirParentHearAsTheirOwnReceiversWould) {
     EXPECT_EQ(routerRecord.log, "BE");
     EXPECT_EQ(routerRecord.senders, std::vector<Widget*>(2, quiet.get()));
     EXPECT_EQ(aboveRecord.log, "BMEcBEc");
+
+    // Turned off mid-press, a routed child hears nothing more of that touch,
+    // as a child with its own receiver would not.
+    TouchRecord quietRecord;
+    quietRecord.attach(*quiet);
+    stage.down(500, 200);
+    quiet->setTouchEnabled(false);
+    stage.up(500, 200);
+    EXPECT_EQ(quietRecord.log, "B");
 }

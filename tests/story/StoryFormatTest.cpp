@@ -68,8 +68,8 @@ TEST(StoryFormat, NodeKindsByTypeWord) {
     }
     EXPECT_TRUE(story::readsLineValue(NodeKind::Text));
     EXPECT_FALSE(story::readsLineValue(NodeKind::Image));
-    EXPECT_FALSE(story::readsSpeaker(NodeKind::Announcement));
-    EXPECT_FALSE(story::readsMessage(NodeKind::Choice));
+    EXPECT_FALSE(story::rulesOf(NodeKind::Announcement).readsSpeaker);
+    EXPECT_EQ(story::rulesOf(NodeKind::Choice).message, story::MessageUse::None);
 }
 
 TEST(StoryFormat, EmojiMarksFirstOpenThenFirstClose) {
