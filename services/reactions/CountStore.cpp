@@ -181,8 +181,14 @@ void CountStore::submit(VoteKind kind, const Vote& vote, VoteDone done) {
 
 void CountStore::current(const std::string& story, CurrentDone done) {
     if (auto body = cache_.body(story)) {
+        if (options_.metrics) {
+            options_.metrics->cacheHit();
+        }
         done(std::move(body));
         return;
+    }
+    if (options_.metrics) {
+        options_.metrics->cacheMiss();
     }
     enqueue(LoadJob{story, std::move(done)});
 }

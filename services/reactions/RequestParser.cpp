@@ -1,13 +1,36 @@
 // Beast already refuses Content-Length beside Transfer-Encoding and malformed sizes;
 // the checks here close the gaps it leaves open on purpose for lenient peers (equal
-// duplicate lengths, codings other than chunked) and add the field count it lacks.
+// duplicate lengths, codings other than chunked, folded lines, a chunked HTTP/1.0
+// body, a missing Host) and add the field count it lacks.
 #include "services/reactions/RequestParser.h"
 
 #include <boost/beast/core/string.hpp>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace reactions {
 
 namespace http = boost::beast::http;
+
+namespace {
+
+// Beast joins a folded value (obs-fold: a line break then a space) into a buffer of
+// its own, or, when the first line held nothing, hands the value from after the
+// break. Either way the value does not follow its name on the same line, as every
+// unfolded one does.
+bool folded(boost::beast::string_view name, boost::beast::string_view value,
+            std::size_t maxHeaderBytes) {
+    auto nameEnd = reinterpret_cast<std::uintptr_t>(name.data() + name.size());
+    auto valueStart = reinterpret_cast<std::uintptr_t>(value.data());
+    if (valueStart < nameEnd || valueStart - nameEnd > maxHeaderBytes) {
+        return true;
+    }
+    const char* gap = name.data() + name.size();
+    return std::find(gap, value.data(), '\n') != value.data();
+}
+
+} // namespace
 
 RequestParser::RequestParser(const RequestLimits& limits) : limits_(limits) {
     header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
@@ -46,6 +69,7 @@ void RequestParser::on_request_impl(verb, string_view methodText, string_view ta
         ec = http::error::bad_target;
         return;
     }
+    version_ = version;
     method_.assign(methodText.data(), methodText.size());
     string_view path = target.substr(0, target.find('?'));
     path_.assign(path.data(), path.size());
@@ -59,6 +83,12 @@ void RequestParser::on_field_impl(field name, string_view nameText, string_view 
                                   error_code& ec) {
     if (++fields_ > limits_.maxHeaderFields) {
         ec = http::error::header_limit;
+        return;
+    }
+    // A folded line is read differently by servers that unfold it and those that do
+    // not: one more way to smuggle a field past a proxy (RFC 9112 5.2).
+    if (folded(nameText, value, limits_.maxHeaderBytes)) {
+        ec = http::error::bad_value;
         return;
     }
     switch (name) {
@@ -75,6 +105,13 @@ void RequestParser::on_field_impl(field name, string_view nameText, string_view 
             ec = http::error::bad_transfer_encoding;
         }
         sawTransferEncoding_ = true;
+        break;
+    case field::host:
+        // Two hosts name two targets (RFC 9112 3.2).
+        if (sawHost_) {
+            ec = http::error::bad_value;
+        }
+        sawHost_ = true;
         break;
     case field::content_type:
         contentType_.assign(value.data(), value.size());
@@ -95,9 +132,19 @@ void RequestParser::on_field_impl(field name, string_view nameText, string_view 
 }
 
 void RequestParser::on_header_impl(error_code& ec) {
-    // Beast checks this pair in one order only; either order is refused.
+    // Beast refuses this pair in both orders already; kept so the rule stands here
+    // beside the others whatever the Beast release.
     if (sawLength_ && sawTransferEncoding_) {
         ec = http::error::bad_transfer_encoding;
+        return;
+    }
+    // HTTP/1.0 has no chunked coding: a 1.0 peer reads such a body differently.
+    if (version_ == 10 && sawTransferEncoding_) {
+        ec = http::error::bad_transfer_encoding;
+        return;
+    }
+    if (version_ == 11 && !sawHost_) {
+        ec = http::error::bad_value;
     }
 }
 

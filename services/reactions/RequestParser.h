@@ -1,7 +1,8 @@
 // One HTTP/1.1 request read with Beast's parser under our limits: the header block
 // by bytes and by field count, the body by bytes, and framing as RFC 9112 asks (a
 // second Content-Length, a list of them, or Transfer-Encoding other than a lone
-// "chunked" is an error, as is Content-Length beside Transfer-Encoding).
+// "chunked" is an error, as are Content-Length beside Transfer-Encoding, chunked
+// HTTP/1.0, a folded field line, and an HTTP/1.1 request with no Host or two).
 #pragma once
 
 #include <boost/beast/http/basic_parser.hpp>
@@ -71,6 +72,8 @@ private:
     std::size_t fields_ = 0;
     bool sawLength_ = false;
     bool sawTransferEncoding_ = false;
+    bool sawHost_ = false;
+    int version_ = 11;
     bool expectContinue_ = false;
 };
 

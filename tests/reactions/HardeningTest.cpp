@@ -153,6 +153,23 @@ TEST(Hardening, BadFramingIsRefusedAndNothingAfterItIsRead) {
          431},
         {"header_too_large",
          "GET /health HTTP/1.1\r\nX-Big: " + std::string(9000, 'a') + "\r\n\r\n" + HEALTH, 431},
+        // HTTP/1.0 knows no chunked coding; a 1.0 proxy would read the body as raw.
+        {"chunked_http10",
+         "POST /increment HTTP/1.0\r\nHost: t\r\nContent-Type: application/json\r\n"
+         "Transfer-Encoding: chunked\r\n\r\n" +
+             chunk(body) + "0\r\n\r\n" + HEALTH,
+         400},
+        {"folded_field",
+         head + "X-Folded: a\r\n b\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+             body + HEALTH,
+         400},
+        {"folded_length",
+         head + "Content-Length:\r\n " + std::to_string(body.size()) + "\r\n\r\n" + body + HEALTH,
+         400},
+        {"no_host", "GET /health HTTP/1.1\r\n\r\n" + HEALTH, 400},
+        {"two_hosts", "GET /health HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n" + HEALTH, 400},
+        // Absolute-form is for proxies; a server that took it would serve any host's path.
+        {"absolute_form", "GET http://t/health HTTP/1.1\r\nHost: t\r\n\r\n" + HEALTH, 400},
     };
     for (const auto& c : cases) {
         RawConnection connection(service.port());
@@ -174,6 +191,51 @@ TEST(Hardening, BadFramingIsRefusedAndNothingAfterItIsRead) {
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(responses[0].status, 200);
     EXPECT_EQ(current(service.port(), "framing"), R"({"json":{"1":[0,1,0,0,0]}})");
+    // So is one exactly at the body limit, in one chunk, and a request without Host
+    // in HTTP/1.0, where Host did not exist yet.
+    std::string padded = body.substr(0, body.size() - 1);
+    padded += std::string(4096 - body.size(), ' ') + "}";
+    RawConnection atLimit(service.port());
+    atLimit.send(head + "Transfer-Encoding: chunked\r\n\r\n" + chunk(padded) + "0\r\n\r\n" +
+                 "GET /health HTTP/1.0\r\n\r\n");
+    responses = atLimit.read(2);
+    ASSERT_EQ(responses.size(), 2u) << atLimit.received();
+    EXPECT_EQ(responses[0].status, 200);
+    EXPECT_EQ(responses[1].status, 200);
+    EXPECT_EQ(current(service.port(), "framing"), R"({"json":{"1":[0,2,0,0,0]}})");
+}
+
+TEST(Hardening, TheCacheMetricsCountOnTheSqliteStore) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"));
+    ASSERT_GT(service.port(), 0);
+    // The first read loads the story, the next two are answered from the cache.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(current(service.port(), "metered"), R"({"json":{}})");
+    }
+    auto metrics = roundTrip(service.port(), "GET /metrics HTTP/1.1\r\nHost: t\r\n\r\n");
+    EXPECT_NE(metrics.body.find("\nvelmora_cache_hits_total 2\n"), std::string::npos)
+        << metrics.body;
+    EXPECT_NE(metrics.body.find("\nvelmora_cache_misses_total 1\n"), std::string::npos)
+        << metrics.body;
+}
+
+TEST(Hardening, HeadIsAnsweredWithTheHeaderAlone) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"));
+    ASSERT_GT(service.port(), 0);
+    RawConnection connection(service.port());
+    connection.send("HEAD /health HTTP/1.1\r\nHost: t\r\n\r\n" + HEALTH);
+    // The HEAD answer names the length of the body it leaves out; only the GET's
+    // body follows.
+    connection.read(3, 500ms);
+    const std::string& received = connection.received();
+    ASSERT_EQ(received.rfind("HTTP/1.1 200", 0), 0u) << received;
+    auto second = received.find("HTTP/1.1 200", 1);
+    ASSERT_NE(second, std::string::npos) << received;
+    EXPECT_EQ(received.substr(received.find("\r\n\r\n") + 4, 4), "HTTP") << received;
+    EXPECT_EQ(received.substr(received.size() - 15), R"({"status":"ok"})") << received;
+    EXPECT_EQ(received.find(R"({"status":"ok"})"), received.size() - 15) << received;
 }
 
 TEST(Hardening, PipelinedRequestsAreAllAnsweredInOrder) {
