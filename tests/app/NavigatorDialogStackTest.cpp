@@ -58,8 +58,13 @@ TEST_F(NavigatorDialogStackTest, OnlyTheStackSaysWhatIsOpen) {
     EXPECT_FALSE(navigator.isDialogOpen(*other));
     EXPECT_EQ(navigator.topDialog(), DialogKind::TagPicker);
     EXPECT_EQ(navigator.openSideMenu(*overlay), NavStatus::Busy);
+    // Closing it on one overlay leaves the same kind open on another.
+    navigator.markOpen(DialogKind::TagPicker, *other);
     navigator.markClosed(DialogKind::TagPicker, *overlay);
     EXPECT_FALSE(navigator.isDialogOpen(*overlay));
+    EXPECT_TRUE(navigator.isDialogOpen(*other));
+    navigator.markClosed(DialogKind::TagPicker, *other);
+    EXPECT_FALSE(navigator.isDialogOpen(*other));
 
     // A marked overlay that goes away takes its entry with it.
     navigator.markOpen(DialogKind::TagPicker, *other);

@@ -9,6 +9,7 @@
 #include "engine/render/PngCodecDirect.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <png.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 using namespace engine;
@@ -374,4 +376,69 @@ TEST(PngCodec, PicturesOfMoreThan64MegapixelsAreRefusedThoughEachSideFits) {
     EXPECT_TRUE(decodePng(blackPng(16384, 64)).has_value());
     EXPECT_FALSE(decodePng(blackPng(16384, 4097)).has_value()); // 64 Mpx and a row
     EXPECT_FALSE(decodePng(blackPng(16384, 16384)).has_value());
+}
+
+namespace {
+
+// RGBA noise, which deflate cannot shrink: the file is about as large as its
+// rows, in libpng's 8 KiB chunks.
+std::vector<uint8_t> noisePng(png_uint_32 width, png_uint_32 height) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> out;
+    png_set_write_fn(png, &out, appendBytes, nullptr);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::mt19937 random(7);
+    std::vector<png_byte> row(size_t{width} * 4);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        for (png_byte& sample : row) {
+            sample = static_cast<png_byte>(random());
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+#if defined(__has_feature)
+#define SANITIZED_BY_CLANG (__has_feature(address_sanitizer) || __has_feature(thread_sanitizer))
+#else
+#define SANITIZED_BY_CLANG 0
+#endif
+
+// Bytes the C heap hands out now, from its arenas and from mappings of their own.
+size_t heapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+} // namespace
+
+TEST(PngCodec, ALargePictureLeavesNoLargeBufferBehindAndSmallOnesReuseTheirs) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || SANITIZED_BY_CLANG
+    GTEST_SKIP() << "the sanitizer's heap is not the C library's";
+#else
+    // A cover's worth of rows: 4 MiB inflated, in many chunks joined first.
+    const std::vector<uint8_t> large = noisePng(1024, 1024);
+    const std::vector<uint8_t> small = writePng(RGBA8, 64, 64);
+    ASSERT_GT(large.size(), 2u << 20);
+    png::releaseScratch(); // whatever earlier pictures left
+    Image image;
+    ASSERT_TRUE(png::decodeDirect(small.data(), small.size(), image)); // the decompressor
+    image = Image();
+    size_t before = heapInUse();
+    ASSERT_TRUE(png::decodeDirect(large.data(), large.size(), image));
+    image = Image();
+    EXPECT_LT(heapInUse(), before + (256u << 10)) << "a large picture's buffers were kept";
+
+    // A small picture's buffer is kept for the next one.
+    ASSERT_TRUE(png::decodeDirect(small.data(), small.size(), image));
+    image = Image();
+    before = heapInUse();
+    png::releaseScratch();
+    EXPECT_GT(before, heapInUse()) << "a small picture's buffer was let go at once";
+#endif
 }

@@ -34,10 +34,23 @@ std::vector<SimdLevel> availableLevels() {
 }
 
 // Premultiplied pixels with runs of opaque and empty ones (the kernels' skips)
-// and fully covered glyph white, between arbitrary translucent ones.
+// and fully covered glyph white, between arbitrary translucent ones; or a
+// glyph's coverage row, whose solid strokes are runs of opaque white long
+// enough for a whole vector step of them (the tinted blend's shortcut).
 std::vector<uint32_t> pixels(std::mt19937& random, int count) {
     std::vector<uint32_t> out(static_cast<size_t>(count));
-    const int mode = static_cast<int>(random() % 4);
+    const int mode = static_cast<int>(random() % 5);
+    if (mode == 4) {
+        for (int i = 0; i < count;) {
+            const int run = 1 + static_cast<int>(random() % 20);
+            const bool stroke = random() % 2 != 0;
+            for (int k = 0; k < run && i < count; ++k, ++i) {
+                const auto edge = static_cast<uint32_t>(random() % 256);
+                out[static_cast<size_t>(i)] = stroke ? 0xFFFFFFFFu : edge * 0x01010101u;
+            }
+        }
+        return out;
+    }
     for (uint32_t& p : out) {
         uint32_t a = mode == 0 ? 255 : mode == 1 ? 0 : random() % 256;
         if (mode == 3 && random() % 3 == 0) {

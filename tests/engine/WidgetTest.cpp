@@ -210,3 +210,33 @@ TEST(Widget, ChildrenRoutedByTheirParentHearAsTheirOwnReceiversWould) {
     stage.up(500, 200);
     EXPECT_EQ(quietRecord.log, "B");
 }
+
+TEST(Widget, RoutedChildrenHearACancelAsOneAndLetUnswallowedTouchesThrough) {
+    WidgetTestStage stage;
+    Ref<Button> beneath = placed<Button>(stage); // drawn below the column
+    Ref<Node> column = Node::create();
+    stage.scene->addChild(column);
+    Widget::routeChildTouches(*column, [](Widget*, TouchPhase) {});
+    Ref<ImageView> routed = ImageView::create();
+    routed->setContentSize({100, 100});
+    routed->setPosition(200, 200);
+    routed->setTouchRoutedByParent(true);
+    routed->setTouchEnabled(true);
+    column->addChild(routed);
+    TouchRecord beneathRecord, routedRecord;
+    beneathRecord.attach(*beneath);
+    routedRecord.attach(*routed);
+
+    // A cancelled press (the system took the touch) is no click.
+    stage.down(200, 200);
+    stage.events().dispatchTouchCancelled({200, 200});
+    stage.frame();
+    EXPECT_EQ(routedRecord.log, "BC");
+    EXPECT_EQ(beneathRecord.log, "");
+
+    // A child that does not swallow leaves the touch to what is beneath too.
+    routed->setSwallowTouches(false);
+    stage.tap(200, 200);
+    EXPECT_EQ(routedRecord.log, "BCBEc");
+    EXPECT_EQ(beneathRecord.log, "BEc");
+}
