@@ -18,7 +18,7 @@ velmora_pkg(velmora_deflate libdeflate libdeflate-dev)
 velmora_pkg(velmora_freetype freetype2 libfreetype-dev)
 velmora_pkg(velmora_harfbuzz harfbuzz libharfbuzz-dev)
 velmora_pkg(velmora_fribidi fribidi libfribidi-dev)
-velmora_pkg(velmora_unibreak libunibreak libunibreak-dev)
+velmora_pkg(velmora_icu icu-uc libicu-dev)
 # The desktop finds the faces the packaged chain lacks through fontconfig; a
 # build without it (Android) draws from the packaged chain alone.
 pkg_check_modules(velmora_fontconfig QUIET IMPORTED_TARGET GLOBAL fontconfig)

@@ -1,46 +1,119 @@
-// libunibreak gives the UAX #14 classes' opportunities; the clusters veto the
-// ones inside an emoji sequence its tables predate (ZWJ, modifiers, tags).
+// ICU gives the UAX #14 opportunities, dictionary words where a script writes
+// none apart; the Hangul rule and the clusters veto some of them.
 #include "engine/text/LineBreaks.h"
 
-#include <linebreak.h>
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
-#include <algorithm>
+#include <memory>
 
 namespace engine {
 
+namespace {
+
+struct BreakIteratorCloser {
+    void operator()(UBreakIterator* iterator) const { ubrk_close(iterator); }
+};
+using BreakIterator = std::unique_ptr<UBreakIterator, BreakIteratorCloser>;
+
+// One iterator per thread: opening one loads its rules and dictionaries, and
+// an iterator is not to be shared between threads.
+UBreakIterator* lineIterator() {
+    thread_local BreakIterator iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        BreakIterator opened(ubrk_open(UBRK_LINE, "", nullptr, 0, &status));
+        return U_SUCCESS(status) ? std::move(opened) : BreakIterator();
+    }();
+    return iterator.get();
+}
+
+bool isHangul(char32_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    return uscript_getScript(static_cast<UChar32>(c), &status) == USCRIPT_HANGUL;
+}
+
+// Korean writes spaces between its words and keeps them whole: no break
+// between two Hangul letters, nor between Hangul and a letter or digit
+// written against it (the classes CSS's keep-all joins).
+bool keptTogether(char32_t before, char32_t after) {
+    bool hangulBefore = isHangul(before), hangulAfter = isHangul(after);
+    if (!hangulBefore && !hangulAfter) {
+        return false;
+    }
+    auto joins = [](char32_t c) {
+        if (isHangul(c)) {
+            return true;
+        }
+        auto cls = static_cast<ULineBreak>(
+            u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK));
+        return cls == U_LB_ALPHABETIC || cls == U_LB_NUMERIC || cls == U_LB_AMBIGUOUS;
+    };
+    return joins(before) && joins(after);
+}
+
+bool isMark(char32_t c) {
+    auto cls =
+        static_cast<ULineBreak>(u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK));
+    return cls == U_LB_COMBINING_MARK || cls == U_LB_ZWJ;
+}
+
+} // namespace
+
 std::vector<uint8_t> lineBreakOpportunities(std::u32string_view paragraph,
                                             const std::vector<uint8_t>& clusterStarts) {
-    static const bool initialised = [] {
-        init_linebreak();
-        return true;
-    }();
-    (void)initialised;
     std::vector<uint8_t> out(paragraph.size(), 0);
     if (paragraph.empty()) {
         return out;
     }
-    // This libunibreak knows regional indicators by class but has no rule for
-    // them, and takes U+FFFF for the end of its input: either stops it on an
-    // assertion. Indicators break like ideographs (the cluster edges keep each
-    // pair whole), U+FFFF like the replacement character.
-    auto unruly = [](char32_t c) { return (c >= 0x1F1E6 && c <= 0x1F1FF) || c == 0xFFFF; };
-    std::vector<char32_t> replaced;
-    std::u32string_view text = paragraph;
-    if (std::any_of(paragraph.begin(), paragraph.end(), unruly)) {
-        replaced.assign(paragraph.begin(), paragraph.end());
-        for (char32_t& c : replaced) {
-            c = c == 0xFFFF ? U'\uFFFD' : unruly(c) ? U'\u4E00' : c;
-        }
-        text = std::u32string_view(replaced.data(), replaced.size());
-    }
-    std::vector<char> breaks(text.size());
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), text.size(), nullptr,
-                         breaks.data());
-    for (std::size_t i = 0; i + 1 < paragraph.size(); ++i) {
-        bool allowed = breaks[i] == LINEBREAK_ALLOWBREAK || breaks[i] == LINEBREAK_MUSTBREAK;
-        out[i] = allowed && clusterStarts[i + 1] ? 1 : 0;
-    }
     out.back() = 1;
+    UBreakIterator* iterator = lineIterator();
+    if (!iterator) {
+        return out;
+    }
+    // ICU reads UTF-16: each character's first unit, and a character that is
+    // not one (a surrogate, past U+10FFFF) read as the replacement character.
+    std::u16string units;
+    units.reserve(paragraph.size() + paragraph.size() / 4);
+    std::vector<int32_t> characterAt; // for each unit, its character
+    characterAt.reserve(paragraph.size() + paragraph.size() / 4 + 1);
+    for (std::size_t i = 0; i < paragraph.size(); ++i) {
+        char32_t c = paragraph[i];
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            c = U'\uFFFD';
+        }
+        if (c >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+            characterAt.push_back(static_cast<int32_t>(i));
+        } else {
+            units.push_back(static_cast<char16_t>(c));
+        }
+        characterAt.push_back(static_cast<int32_t>(i));
+    }
+    characterAt.push_back(static_cast<int32_t>(paragraph.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    ubrk_setText(iterator, reinterpret_cast<const UChar*>(units.data()),
+                 static_cast<int32_t>(units.size()), &status);
+    if (U_FAILURE(status)) {
+        return out;
+    }
+    for (int32_t at = ubrk_following(iterator, 0); at != UBRK_DONE; at = ubrk_next(iterator)) {
+        // A boundary before character `next`: a line may end after the one before.
+        std::size_t next = static_cast<std::size_t>(characterAt[static_cast<std::size_t>(at)]);
+        if (next == 0 || next >= paragraph.size() || !clusterStarts[next]) {
+            continue;
+        }
+        std::size_t base = next - 1;
+        while (base > 0 && isMark(paragraph[base])) {
+            --base;
+        }
+        if (keptTogether(paragraph[base], paragraph[next])) {
+            continue;
+        }
+        out[next - 1] = 1;
+    }
+    ubrk_setText(iterator, nullptr, 0, &status); // holds no pointer into `units`
     return out;
 }
 

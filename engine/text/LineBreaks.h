@@ -1,6 +1,8 @@
-// Line-break opportunities by UAX #14 (libunibreak), narrowed to the edges of
-// the text's clusters: a line never ends inside a character with its marks or
-// inside an emoji sequence.
+// Line-break opportunities by UAX #14 (ICU's line break iterator, with its
+// dictionaries for Thai, Lao, Khmer and Burmese, which leave no spaces between
+// words), Korean words kept whole as CSS's word-break: keep-all does, narrowed
+// to the edges of the text's clusters: a line never ends inside a character
+// with its marks or inside an emoji sequence.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,12 @@
 
 namespace engine {
 
+// The version of the layout rules: raised whenever the same text, face and
+// width may lay out differently (line breaking, shaping, fallback order), so
+// that anything keeping layouts or their measures across runs keys on it.
+// 2: line breaks by ICU (dictionary words, Korean words kept whole).
+constexpr int TEXT_LAYOUT_VERSION = 2;
+
 enum class TextHAlignment : uint8_t { Left, Center, Right };
 enum class TextVAlignment : uint8_t { Top, Center, Bottom };
 // The base directions of a text's paragraphs (those with a letter in them).
