@@ -9,7 +9,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/XdgPaths.h"
 #include "engine/scene/Director.h"
-#include "src/host/PlatformBridge.h"
+#include "src/core/PlatformBridge.h"
 
 #include <filesystem>
 #include <system_error>

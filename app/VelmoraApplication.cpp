@@ -3,7 +3,7 @@
 #include "app/VelmoraApplication.h"
 
 #include "app/HostCallbacks.h"
-#include "src/screens/AppNavigator.h"
+#include "src/navigation/AppNavigator.h"
 #include "src/screens/SplashScene.h"
 
 #include <memory>

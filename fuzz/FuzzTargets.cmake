@@ -14,7 +14,7 @@ set(VELMORA_FUZZ_SEEDS_host_callbacks)
 # velmora_core, so a target builds and runs whatever the rest of src/ is doing.
 set(VELMORA_FUZZ_JSON src/core/JsonGuard.cpp)
 set(VELMORA_FUZZ_SOURCES_story_script src/reader/StoryScript.cpp ${VELMORA_FUZZ_JSON})
-set(VELMORA_FUZZ_SOURCES_story_list src/catalogue/StoryList.cpp ${VELMORA_FUZZ_JSON})
+set(VELMORA_FUZZ_SOURCES_story_list src/core/StoryList.cpp ${VELMORA_FUZZ_JSON})
 set(VELMORA_FUZZ_SOURCES_emoji_label src/widgets/EmojiLabel.cpp)
 set(VELMORA_FUZZ_SOURCES_analytics_params src/core/AnalyticsParams.cpp ${VELMORA_FUZZ_JSON})
 set(VELMORA_FUZZ_LIBS_story_script engine velmora_rapidjson velmora_story)

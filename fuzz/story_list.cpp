@@ -1,8 +1,8 @@
 // The story list document: every story that comes out must carry a safe id, since
 // ids name folders and save files.
 #include "fuzz/FuzzInput.h"
-#include "src/catalogue/StoryList.h"
 #include "src/core/StoryId.h"
+#include "src/core/StoryList.h"
 
 #include <cstdlib>
 

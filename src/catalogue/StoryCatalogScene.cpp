@@ -9,9 +9,8 @@
 #include "engine/scene/NineSlice.h"
 #include "engine/scene/Sprite.h"
 #include "src/core/Navigator.h"
+#include "src/core/PlatformBridge.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
-#include "src/reader/ChatScene.h"
 
 namespace {
 
@@ -117,7 +116,7 @@ void StoryCatalogScene::openStory(const engine::Node* cell) {
         return;
     }
     // A story whose script is missing opens nothing; the catalogue stays.
-    if (auto story = ChatScene::createScene(cell->name())) {
+    if (auto story = Navigator::current().chatScene(cell->name())) {
         engine::Director::instance().replaceScene(story, SCENE_FADE);
         game->playSound(CLICK_SOUND);
     }

@@ -5,11 +5,11 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/NineSlice.h"
-#include "src/catalogue/StoryList.h"
 #include "src/core/AnalyticsParams.h"
 #include "src/core/Navigator.h"
+#include "src/core/PlatformBridge.h"
+#include "src/core/StoryList.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
 #include "src/widgets/VelLabel.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
+#include "src/core/PlatformBridge.h"
 #include "src/core/ScreenClass.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
 
 #include <memory>
 

@@ -3,6 +3,10 @@
 // a missing installation is never a silent no-op.
 #include "src/core/Navigator.h"
 
+#include "engine/platform/Settings.h"
+#include "src/core/Application.h"
+#include "src/core/VelGame.h"
+
 #include <cassert>
 
 namespace {
@@ -11,6 +15,8 @@ class UnsetNavigator : public Navigator {
 public:
     engine::Ref<engine::Scene> catalogueScene() override { return missing(); }
     engine::Ref<engine::Scene> endScene(const std::string&) override { return missing(); }
+    engine::Ref<engine::Scene> chatScene(const std::string&) override { return missing(); }
+    engine::Ref<engine::Scene> privacyScene(bool) override { return missing(); }
 
 protected:
     engine::Ref<engine::Node> buildDialog(DialogKind, engine::Node&) override {
@@ -49,6 +55,19 @@ Navigator& Navigator::current() {
 
 void Navigator::install(std::unique_ptr<Navigator> navigator) {
     installed() = navigator ? std::move(navigator) : std::make_unique<UnsetNavigator>();
+}
+
+engine::Ref<engine::Scene> Navigator::firstScene() {
+    engine::Settings& settings = VelGame::getInstance()->getStore();
+    if (!settings.getBool("first_story_completed", false)) {
+        std::string id = Application::firstStoryId();
+        settings.setString("firstStory", id);
+        settings.flush();
+        if (engine::Ref<engine::Scene> story = chatScene(id)) {
+            return story;
+        }
+    }
+    return catalogueScene();
 }
 
 NavStatus Navigator::openDialog(DialogKind kind, engine::Node& overlay) {

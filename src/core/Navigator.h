@@ -1,6 +1,8 @@
-// The one way scenes leave for another screen or open a dialog. The app installs
-// a navigator at start (tests install their own); the stack of open dialogs it
-// keeps is the only answer to whether something modal is open on an overlay.
+// The one way scenes leave for another screen or open a dialog: no screen, dialog
+// or host callback includes another screen's header, they ask the installed
+// navigator for the scene. The app installs one at start (tests install their
+// own); the stack of open dialogs it keeps is the only answer to whether
+// something modal is open on an overlay.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -28,9 +30,19 @@ class Navigator {
 public:
     virtual ~Navigator() = default;
 
-    // Null when the screen cannot be built (or no navigator is installed).
+    // Null when the screen cannot be built (or no navigator is installed). The
+    // caller replaces or pushes the scene itself, with the transition it wants.
     virtual engine::Ref<engine::Scene> catalogueScene() = 0;
     virtual engine::Ref<engine::Scene> endScene(const std::string& storyId) = 0;
+    // Null for an id that is not a safe name or names no story.
+    virtual engine::Ref<engine::Scene> chatScene(const std::string& storyId) = 0;
+    // The terms screen; `adConsentOnly` opens it on the ad-consent page alone.
+    virtual engine::Ref<engine::Scene> privacyScene(bool adConsentOnly) = 0;
+    // Where start-up leads once the splash or the terms screen is done: the
+    // catalogue once "first_story_completed" is set, else the first story, whose
+    // id is written back under "firstStory" and flushed at once (that fixes the
+    // first story for good); the catalogue also when that story cannot open.
+    engine::Ref<engine::Scene> firstScene();
 
     // Builds `kind` on `overlay`, shows it and pushes it on the stack.
     NavStatus openDialog(DialogKind kind, engine::Node& overlay);

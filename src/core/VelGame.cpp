@@ -5,7 +5,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
-#include "src/host/PlatformBridge.h"
+#include "src/core/PlatformBridge.h"
 
 #include <chrono>
 

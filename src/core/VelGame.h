@@ -5,7 +5,7 @@
 
 #include "engine/base/Object.h"
 #include "engine/base/Ref.h"
-#include "src/catalogue/TagIndex.h"
+#include "src/core/TagIndex.h"
 
 #include <string>
 #include <vector>

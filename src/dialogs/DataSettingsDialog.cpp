@@ -5,10 +5,10 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
+#include "src/core/Navigator.h"
+#include "src/core/PlatformBridge.h"
+#include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
-#include "src/screens/PrivacyScene.h"
-#include "src/screens/SplashAssets.h"
 
 namespace {
 engine::Ref<engine::Node> pictureOrArea(const char* name, engine::Size fallback) {
@@ -59,7 +59,7 @@ void DataSettingsDialog::onClick(engine::Node* node) {
     case TAG_CHANGE_CONSENT:
         game->playSound(CLICK_SOUND);
         // The dialog goes with the scene it is shown on.
-        if (auto scene = PrivacyScene::createScene(true)) {
+        if (auto scene = Navigator::current().privacyScene(true)) {
             engine::Director::instance().replaceScene(scene);
         }
         break;

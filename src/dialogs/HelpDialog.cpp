@@ -2,7 +2,7 @@
 #include "src/dialogs/HelpDialog.h"
 
 #include "engine/scene/Sprite.h"
-#include "src/host/PlatformBridge.h"
+#include "src/core/PlatformBridge.h"
 
 namespace {
 // An invisible tap area over a button drawn by the help picture.

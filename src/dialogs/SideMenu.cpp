@@ -4,9 +4,9 @@
 #include "engine/actions/Actions.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
+#include "src/core/PlatformBridge.h"
+#include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
-#include "src/screens/SplashAssets.h"
 #include "src/widgets/VelLabel.h"
 
 namespace {

@@ -6,10 +6,9 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "src/core/JsonGuard.h"
+#include "src/core/Navigator.h"
+#include "src/core/PlatformBridge.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
-#include "src/reader/ChatScene.h"
-#include "src/screens/PrivacyScene.h"
 
 #include <string_view>
 
@@ -86,7 +85,7 @@ void handleDDNADeepLink(const char* link) {
     // The reader refuses an id that is not a safe name or names no story; the
     // running scene then stays.
     std::string id(text.substr(story + STORY_MARKER.size()));
-    if (auto scene = ChatScene::createScene(id)) {
+    if (auto scene = Navigator::current().chatScene(id)) {
         engine::Director::instance().replaceScene(scene);
     }
 }
@@ -102,7 +101,7 @@ void handlePromptConsent() {
     settings.setBool("consent_dialog_shown", true);
     settings.flush();
     if (game->startupComplete == 1) {
-        if (auto terms = PrivacyScene::createScene(false)) {
+        if (auto terms = Navigator::current().privacyScene(false)) {
             engine::Director::instance().pushScene(terms);
         }
     } else {

@@ -9,9 +9,9 @@
 #include "engine/scene/Director.h"
 #include "src/core/AnalyticsParams.h"
 #include "src/core/Navigator.h"
+#include "src/core/PlatformBridge.h"
 #include "src/core/StoryId.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
 #include "src/reader/MessageKinds.h"
 #include "src/widgets/EmojiLabel.h"
 

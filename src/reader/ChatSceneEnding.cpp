@@ -6,8 +6,8 @@
 #include "engine/scene/Director.h"
 #include "src/core/AnalyticsParams.h"
 #include "src/core/Navigator.h"
+#include "src/core/PlatformBridge.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
 
 void ChatScene::performEndingGame() {
     if (endingStarted()) {

@@ -5,8 +5,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Director.h"
+#include "src/core/PlatformBridge.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
 #include "src/reader/MessageKinds.h"
 #include "src/widgets/EmojiLabel.h"
 

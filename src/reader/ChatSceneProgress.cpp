@@ -10,8 +10,8 @@
 #include "engine/platform/PropertyList.h"
 #include "engine/platform/Settings.h"
 #include "src/core/AnalyticsParams.h"
+#include "src/core/PlatformBridge.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
 #include "src/reader/SavedPlace.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/platform/Settings.h"
-#include "src/host/PlatformBridge.h"
+#include "src/core/PlatformBridge.h"
 #include "src/reader/ReadingPercent.h"
 #include "src/reader/ShareTab.h"
 #include "src/reader/StoryScript.h"

@@ -12,12 +12,11 @@
 #include "engine/scene/LayerGradient.h"
 #include "engine/scene/NineSlice.h"
 #include "engine/scene/Sprite.h"
-#include "src/catalogue/StoryCatalogScene.h"
-#include "src/catalogue/StoryList.h"
+#include "src/core/Navigator.h"
+#include "src/core/PlatformBridge.h"
 #include "src/core/StoryId.h"
+#include "src/core/StoryList.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
-#include "src/reader/ChatScene.h"
 #include "src/widgets/VelLabel.h"
 
 namespace {
@@ -166,7 +165,7 @@ void EndScene::onClick(engine::Node* node) {
 }
 
 void EndScene::openCatalogue() {
-    if (auto catalogue = StoryCatalogScene::createScene()) {
+    if (auto catalogue = Navigator::current().catalogueScene()) {
         engine::Director::instance().replaceScene(catalogue, SCENE_FADE);
     }
 }
@@ -189,7 +188,7 @@ std::string EndScene::nextStoryId() const {
 void EndScene::openNextStory() {
     std::string next = nextStoryId();
     // A listed story whose script is missing cannot open; the catalogue does.
-    auto story = next.empty() ? nullptr : ChatScene::createScene(next);
+    auto story = next.empty() ? nullptr : Navigator::current().chatScene(next);
     if (story) {
         engine::Director::instance().replaceScene(story, SCENE_FADE);
     } else {
@@ -210,7 +209,7 @@ void EndScene::startOver() {
         if (!screen) {
             return;
         }
-        if (auto story = ChatScene::createScene(screen->storyId)) {
+        if (auto story = Navigator::current().chatScene(screen->storyId)) {
             engine::Director::instance().replaceScene(story, SCENE_FADE);
         } else {
             screen->openCatalogue();

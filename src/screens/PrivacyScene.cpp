@@ -5,15 +5,16 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/text/Label.h"
 #include "engine/ui/ImageView.h"
 #include "src/core/AnalyticsParams.h"
 #include "src/core/DeploymentSettings.h"
+#include "src/core/Navigator.h"
+#include "src/core/PlatformBridge.h"
+#include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
-#include "src/screens/SplashAssets.h"
-#include "src/screens/SplashScene.h"
 
 namespace {
 
@@ -162,5 +163,7 @@ void PrivacyScene::startGame() {
         settings.setBool("first_launch", false);
         game->scheduleUserDefaultFlush();
     }
-    SplashScene::openFirstScene();
+    if (engine::Ref<engine::Scene> next = Navigator::current().firstScene()) {
+        engine::Director::instance().replaceScene(next);
+    }
 }

@@ -7,13 +7,11 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "src/catalogue/StoryCatalogScene.h"
 #include "src/core/Application.h"
+#include "src/core/Navigator.h"
+#include "src/core/PlatformBridge.h"
+#include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
-#include "src/reader/ChatScene.h"
-#include "src/screens/PrivacyScene.h"
-#include "src/screens/SplashAssets.h"
 
 #include <cmath>
 
@@ -96,7 +94,7 @@ void SplashScene::handleLoaded() {
     engine::Settings& settings = game->getStore();
     if (game->consentPromptPending == 1 || settings.getBool("show_terms", false)) {
         game->consentPromptPending = 0;
-        if (auto terms = PrivacyScene::createScene(false)) {
+        if (auto terms = Navigator::current().privacyScene(false)) {
             engine::Director::instance().replaceScene(terms);
         }
         return;
@@ -110,19 +108,7 @@ void SplashScene::handleLoaded() {
 }
 
 void SplashScene::openFirstScene() {
-    VelGame* game = VelGame::getInstance();
-    engine::Settings& settings = game->getStore();
-    engine::Ref<engine::Scene> next;
-    if (!settings.getBool("first_story_completed", false)) {
-        std::string id = Application::firstStoryId();
-        settings.setString("firstStory", id);
-        settings.flush();
-        next = ChatScene::createScene(id);
-    }
-    if (!next) {
-        next = StoryCatalogScene::createScene();
-    }
-    if (next) {
+    if (engine::Ref<engine::Scene> next = Navigator::current().firstScene()) {
         engine::Director::instance().replaceScene(next);
     }
 }

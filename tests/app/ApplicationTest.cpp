@@ -3,8 +3,10 @@
 #include "CoreTestSupport.h"
 
 #include "src/core/Application.h"
+#include "src/core/PlatformBridge.h"
 #include "src/core/ScreenClass.h"
-#include "src/host/PlatformBridge.h"
+#include "src/navigation/AppNavigator.h"
+#include "src/navigation/NativeEntry.h"
 
 TEST(ApplicationScreenClass, FollowsTheAspectRatioTable) {
     struct Case {
@@ -123,4 +125,16 @@ TEST(ApplicationContext, AsksForTheSurfaceAttributes) {
     EXPECT_EQ(attrs.stencilBits, 8);
     EXPECT_EQ(attrs.alphaBits, 8);
     EXPECT_FALSE(attrs.multisampling);
+}
+
+TEST_F(ApplicationTest, TheNativeEntryInstallsTheAppNavigator) {
+    // The phone runs no other start-up code, so without this no dialog could
+    // open and no scene could leave for another.
+    Navigator::install(nullptr);
+    nativeInit();
+    EXPECT_NE(dynamic_cast<AppNavigator*>(&Navigator::current()), nullptr);
+    engine::Ref<engine::Scene> catalogue = Navigator::current().catalogueScene();
+    ASSERT_TRUE(catalogue);
+    EXPECT_EQ(catalogue->children().front()->className(), "StoryCatalogScene");
+    nativeShutdown();
 }

@@ -2,9 +2,8 @@
 // reader's exits and every dialog.
 #include "CatalogueTestSupport.h"
 
-#include "src/catalogue/CatalogueWiring.h"
 #include "src/catalogue/StoryCatalogScene.h"
-#include "src/screens/AppNavigator.h"
+#include "src/navigation/AppNavigator.h"
 
 class CatalogueWiringTest : public CatalogueTest {
 protected:
@@ -31,7 +30,8 @@ TEST_F(CatalogueWiringTest, StartUpOpensTheCatalogueOnceAStoryWasCompleted) {
         auto& store = engine::Settings::instance();
         store.setBool("first_story_completed", c.completed);
         store.setString("firstStory", c.firstStory);
-        EXPECT_EQ(layerClass(createStartupScene().get()), c.scene);
+        AppNavigator navigator;
+        EXPECT_EQ(layerClass(navigator.firstScene().get()), c.scene);
     }
 }
 

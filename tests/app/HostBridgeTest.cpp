@@ -3,7 +3,7 @@
 #include "CoreTestSupport.h"
 
 #include "engine/platform/PropertyList.h"
-#include "src/host/PlatformBridge.h"
+#include "src/core/PlatformBridge.h"
 #include "src/host/desktop/DesktopHost.h"
 
 #include <rapidjson/document.h>

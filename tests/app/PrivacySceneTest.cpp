@@ -4,7 +4,7 @@
 #include "DialogTestSupport.h"
 
 #include "engine/text/Label.h"
-#include "src/host/PlatformBridge.h"
+#include "src/core/PlatformBridge.h"
 #include "src/screens/PrivacyScene.h"
 
 class PrivacySceneTest : public DialogTest {

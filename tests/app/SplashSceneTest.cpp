@@ -4,9 +4,9 @@
 #include "DialogTestSupport.h"
 
 #include "engine/scene/Sprite.h"
+#include "src/core/SplashAssets.h"
 #include "src/host/HostCallbacks.h"
 #include "src/reader/ChatScene.h"
-#include "src/screens/SplashAssets.h"
 #include "src/screens/SplashScene.h"
 
 #include <filesystem>

@@ -1,5 +1,5 @@
 // Story list reading: document order, skipped stories and empty fallbacks.
-#include "src/catalogue/StoryList.h"
+#include "src/core/StoryList.h"
 
 #include "engine/platform/FileSystem.h"
 

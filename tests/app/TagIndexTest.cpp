@@ -1,6 +1,6 @@
 // Tag index: one colour per distinct tag in order of first appearance, "All"
 // always present with its own colour.
-#include "src/catalogue/TagIndex.h"
+#include "src/core/TagIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,14 @@
 // The navigator the app tests install: it records every request, hands out the
-// scenes a test gives it (null otherwise, as when a screen cannot be built) and
-// builds dialogs as the test asks: none, a bare stand-in node or the real ones.
+// catalogue and end scenes a test gives it (the real ones otherwise, as the app
+// builds them), and builds dialogs as the test asks: none, a bare stand-in node
+// or the real ones.
 #pragma once
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "src/core/Navigator.h"
-#include "src/screens/AppNavigator.h"
+#include "src/navigation/AppNavigator.h"
 
 #include <string>
 #include <vector>
@@ -22,11 +23,18 @@ public:
 
     engine::Ref<engine::Scene> catalogueScene() override {
         ++catalogueRequests;
-        return catalogue;
+        return catalogue ? catalogue : app.catalogueScene();
     }
     engine::Ref<engine::Scene> endScene(const std::string& storyId) override {
         endRequests.push_back(storyId);
-        return end;
+        return end ? end : app.endScene(storyId);
+    }
+    engine::Ref<engine::Scene> chatScene(const std::string& storyId) override {
+        chatRequests.push_back(storyId);
+        return app.chatScene(storyId);
+    }
+    engine::Ref<engine::Scene> privacyScene(bool adConsentOnly) override {
+        return app.privacyScene(adConsentOnly);
     }
 
     // What to hand out.
@@ -37,6 +45,7 @@ public:
     // What was asked.
     int catalogueRequests = 0;
     std::vector<std::string> endRequests;
+    std::vector<std::string> chatRequests;
     std::vector<DialogRequest> dialogRequests;
 
 protected:
@@ -56,4 +65,7 @@ protected:
         }
         return nullptr;
     }
+
+private:
+    AppNavigator app;
 };

@@ -10,10 +10,10 @@
 #include "engine/scene/Director.h"
 #include "src/core/Application.h"
 #include "src/core/VelGame.h"
-#include "src/host/PlatformBridge.h"
+#include "src/core/PlatformBridge.h"
 #include "src/host/jni/JavaStrings.h"
 #include "src/reader/ChatScene.h"
-#include "src/screens/AppNavigator.h"
+#include "src/navigation/AppNavigator.h"
 #include "src/screens/SplashScene.h"
 #include "tests/jni/LocalRefCounter.h"
 

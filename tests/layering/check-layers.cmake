@@ -1,14 +1,17 @@
-# Checks that the engine's folders form layers with no cycle: a file includes
-# engine headers of its own folder and of lower layers only, never of a higher
-# layer nor of another folder of its own layer, and names them from the
+# Checks that the folders of a tree (engine/ or src/) form layers with no cycle:
+# a file includes headers of its own folder and of lower layers only, never of a
+# higher layer nor of another folder of its own layer, and names them from the
 # repository root ("engine/folder/Header.h"), so nothing escapes the check.
 #
-#   cmake -P check-layers.cmake ENGINE_DIR LAYER...
+#   cmake [-DLAYERS_ROOT=src] [-DLAYERS_BENEATH=engine] -P check-layers.cmake DIR LAYER...
 #
-# Each LAYER is one folder or several separated by spaces, lowest layer first
-# (engine/CMakeLists.txt keeps the order, docs/engine-layers.md explains it).
-# Every folder under ENGINE_DIR must be in a layer. All faults are listed
-# before the check fails.
+# LAYERS_ROOT is the tree's name in include paths ("engine" unless given);
+# LAYERS_BENEATH lists trees below every layer, whose headers any file may
+# include (the engine, for src/); any other quoted include is a fault. Each LAYER
+# is one folder or several separated by spaces, lowest layer first
+# (engine/CMakeLists.txt and src/CMakeLists.txt keep the orders,
+# docs/engine-layers.md and docs/system-layers.md explain them). Every folder
+# under DIR must be in a layer. All faults are listed before the check fails.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -21,13 +24,17 @@ foreach(i RANGE ${last_arg})
     endif()
 endforeach()
 if(first_arg LESS 0 OR first_arg GREATER last_arg)
-    message(FATAL_ERROR "usage: cmake -P check-layers.cmake ENGINE_DIR LAYER...")
+    message(FATAL_ERROR "usage: cmake -P check-layers.cmake DIR LAYER...")
 endif()
-get_filename_component(engine_dir "${CMAKE_ARGV${first_arg}}" ABSOLUTE)
+get_filename_component(tree_dir "${CMAKE_ARGV${first_arg}}" ABSOLUTE)
 math(EXPR first_layer "${first_arg} + 1")
 if(first_layer GREATER last_arg)
-    message(FATAL_ERROR "usage: cmake -P check-layers.cmake ENGINE_DIR LAYER...")
+    message(FATAL_ERROR "usage: cmake -P check-layers.cmake DIR LAYER...")
 endif()
+if(NOT DEFINED LAYERS_ROOT)
+    set(LAYERS_ROOT engine)
+endif()
+set(root "${LAYERS_ROOT}")
 
 set(rank 0)
 set(order "")
@@ -42,37 +49,40 @@ foreach(i RANGE ${first_layer} ${last_arg})
 endforeach()
 list(JOIN order " < " order)
 
-file(GLOB_RECURSE sources RELATIVE "${engine_dir}" "${engine_dir}/*.h" "${engine_dir}/*.hpp"
-     "${engine_dir}/*.cpp" "${engine_dir}/*.cc" "${engine_dir}/*.inl")
+file(GLOB_RECURSE sources RELATIVE "${tree_dir}" "${tree_dir}/*.h" "${tree_dir}/*.hpp"
+     "${tree_dir}/*.cpp" "${tree_dir}/*.cc" "${tree_dir}/*.inl")
 list(SORT sources)
 if(NOT sources)
-    message(FATAL_ERROR "no sources under ${engine_dir}")
+    message(FATAL_ERROR "no sources under ${tree_dir}")
 endif()
 set(faults "")
 set(unplaced "")
 foreach(source IN LISTS sources)
     if(NOT source MATCHES "^([^/]+)/")
-        list(APPEND faults "engine/${source}: lies in no folder, so in no layer")
+        list(APPEND faults "${root}/${source}: lies in no folder, so in no layer")
         continue()
     endif()
     set(folder "${CMAKE_MATCH_1}")
     if(NOT DEFINED rank_${folder})
         if(NOT folder IN_LIST unplaced)
             list(APPEND unplaced "${folder}")
-            list(APPEND faults "engine/${folder}/: a folder in no layer")
+            list(APPEND faults "${root}/${folder}/: a folder in no layer")
         endif()
         continue()
     endif()
-    file(STRINGS "${engine_dir}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    file(STRINGS "${tree_dir}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
         if(NOT line MATCHES "#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
             continue()
         endif()
         set(quoted "${CMAKE_MATCH_1}")
         set(header "${CMAKE_MATCH_2}")
-        if(NOT header MATCHES "^engine/([^/]+)/")
+        if(NOT header MATCHES "^${root}/([^/]+)/")
+            if(header MATCHES "^([^/]+)/" AND CMAKE_MATCH_1 IN_LIST LAYERS_BENEATH)
+                continue()
+            endif()
             if(quoted STREQUAL "\"")
-                list(APPEND faults "engine/${source}: includes \"${header}\": engine headers are named from the repository root, and nothing outside engine/ is included")
+                list(APPEND faults "${root}/${source}: includes \"${header}\": ${root} headers are named from the repository root, and nothing outside ${root}/ is included")
             endif()
             continue()
         endif()
@@ -81,11 +91,11 @@ foreach(source IN LISTS sources)
             continue()
         endif()
         if(NOT DEFINED rank_${target})
-            list(APPEND faults "engine/${source}: includes ${header}, a folder in no layer")
+            list(APPEND faults "${root}/${source}: includes ${header}, a folder in no layer")
         elseif(rank_${target} GREATER rank_${folder})
-            list(APPEND faults "engine/${source}: includes ${header}: ${target} is above ${folder}")
+            list(APPEND faults "${root}/${source}: includes ${header}: ${target} is above ${folder}")
         elseif(rank_${target} EQUAL rank_${folder})
-            list(APPEND faults "engine/${source}: includes ${header}: ${target} and ${folder} share a layer and stay apart")
+            list(APPEND faults "${root}/${source}: includes ${header}: ${target} and ${folder} share a layer and stay apart")
         endif()
     endforeach()
 endforeach()
@@ -97,7 +107,7 @@ if(faults)
     endforeach()
     list(LENGTH faults count)
     # Plain lines: a fatal error's text is wrapped, which would cut these.
-    message("${count} fault(s) break the engine's layers: ${order}")
-    message(FATAL_ERROR "the engine's layers are broken")
+    message("${count} fault(s) break the layers of ${root}/: ${order}")
+    message(FATAL_ERROR "the layers of ${root}/ are broken")
 endif()
-message("engine layers hold over ${checked} files: ${order}")
+message("the layers of ${root}/ hold over ${checked} files: ${order}")

@@ -1,6 +1,6 @@
 // Desktop and headless host: every call is recorded in the effects log as the
 // host would receive it; sharing, feedback and data requests get desktop stand-ins.
-#include "src/host/PlatformBridge.h"
+#include "src/core/PlatformBridge.h"
 
 #include "engine/base/Json.h"
 #include "engine/platform/EffectsLog.h"

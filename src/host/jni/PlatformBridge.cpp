@@ -1,6 +1,6 @@
 // JNI host: each wrapper calls its static method of the host class through
 // JavaHost; without a VM, class or method it does nothing and answers 0 or "".
-#include "src/host/PlatformBridge.h"
+#include "src/core/PlatformBridge.h"
 
 #include "src/host/jni/JavaHost.h"
 

@@ -1,11 +1,11 @@
 // Preloading into the engine's caches. The texture cache already shares a
 // picture loaded twice; sheets and the tag index are guarded here.
-#include "src/screens/SplashAssets.h"
+#include "src/core/SplashAssets.h"
 
 #include "engine/platform/Audio.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
-#include "src/catalogue/StoryList.h"
+#include "src/core/StoryList.h"
 
 namespace SplashAssets {
 

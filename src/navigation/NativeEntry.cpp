@@ -1,7 +1,8 @@
 // Owner of the process's Application.
-#include "src/core/NativeEntry.h"
+#include "src/navigation/NativeEntry.h"
 
 #include "engine/base/Log.h"
+#include "src/navigation/AppNavigator.h"
 
 #include <memory>
 
@@ -13,6 +14,8 @@ Application& nativeInit() {
     engine::logLine("main", "nativeInit");
     // The old instance goes first: the engine knows one application at a time.
     appInstance.reset();
+    // Without it no scene could open a dialog or leave for another screen.
+    Navigator::install(std::make_unique<AppNavigator>());
     appInstance = std::make_unique<Application>();
     return *appInstance;
 }

@@ -1,12 +1,14 @@
 // Each dialog kind to its factory; every factory attaches the dialog to the
 // overlay it is given, and the dialog shows at once.
-#include "src/screens/AppNavigator.h"
+#include "src/navigation/AppNavigator.h"
 
 #include "src/catalogue/StoryCatalogScene.h"
 #include "src/dialogs/DataSettingsDialog.h"
 #include "src/dialogs/HelpDialog.h"
 #include "src/dialogs/SideMenu.h"
+#include "src/reader/ChatScene.h"
 #include "src/screens/EndScene.h"
+#include "src/screens/PrivacyScene.h"
 
 namespace {
 
@@ -26,6 +28,14 @@ engine::Ref<engine::Scene> AppNavigator::catalogueScene() {
 
 engine::Ref<engine::Scene> AppNavigator::endScene(const std::string& storyId) {
     return EndScene::createScene(storyId);
+}
+
+engine::Ref<engine::Scene> AppNavigator::chatScene(const std::string& storyId) {
+    return ChatScene::createScene(storyId);
+}
+
+engine::Ref<engine::Scene> AppNavigator::privacyScene(bool adConsentOnly) {
+    return PrivacyScene::createScene(adConsentOnly);
 }
 
 engine::Ref<engine::Node> AppNavigator::showDialog(DialogKind kind, engine::Node& overlay) {

@@ -1,5 +1,5 @@
 // Story list reader on the guarded RapidJSON parse.
-#include "src/catalogue/StoryList.h"
+#include "src/core/StoryList.h"
 
 #include "engine/platform/FileSystem.h"
 #include "src/core/JsonGuard.h"

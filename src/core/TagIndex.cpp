@@ -1,5 +1,5 @@
 // Palette hand-out for the tag index.
-#include "src/catalogue/TagIndex.h"
+#include "src/core/TagIndex.h"
 
 #include <algorithm>
 

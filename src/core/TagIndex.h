@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/base/Color.h"
-#include "src/catalogue/StoryList.h"
+#include "src/core/StoryList.h"
 
 #include <array>
 #include <map>

@@ -1,0 +1,2 @@
+// A reader file that borrows from the app's driver, outside src/ and the engine.
+#include "app/HeadlessDriver.h"
