@@ -46,7 +46,8 @@ void addText(engine::JsonObjectWriter& out, const engine::Label& label) {
         .addNumber("fontSize", label.fontSize())
         .addRaw("textColor", rgba(label.textColor()))
         .addNumber("missingGlyphs", label.missingGlyphs())
-        .addString("direction", directionName(label.direction()));
+        .addString("direction", directionName(label.direction()))
+        .addRaw("lines", engine::jsonStringArray(label.lineTexts()));
 }
 
 void addImage(engine::JsonObjectWriter& out, const std::string& image) {

@@ -229,6 +229,21 @@ Vec2 Label::letterPosition(int index) const {
             textTop() - place.centreY / layoutScale_};
 }
 
+std::vector<std::string> Label::lineTexts() const {
+    measures();
+    std::u32string text = decodeUtf8(text_);
+    std::vector<std::string> lines;
+    if (!font_) {
+        lines.push_back(text_);
+        return lines;
+    }
+    for (const LineRange& line : layoutLines(*font_, text, maxLineWidth_ * layoutScale_)) {
+        lines.push_back(
+            encodeUtf8(std::u32string_view(text).substr(line.start, line.end - line.start)));
+    }
+    return lines;
+}
+
 Sprite* Label::letterAt(int index) {
     if (index < 0 || index >= letterCount()) {
         return nullptr;

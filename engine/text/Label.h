@@ -58,6 +58,10 @@ public:
     int missingGlyphs() const { return measures().missingGlyphs; }
     // The base directions of the text's paragraphs.
     TextDirection direction() const { return measures().direction; }
+    // The text of each line as laid out, in logical order (trailing spaces
+    // kept, line breaks left out). Lays the text out again: for inspection,
+    // not for every frame.
+    std::vector<std::string> lineTexts() const;
     // The letter sprite of a drawn character, made on first request and kept as a
     // child; null for a line break or an index out of range. Hiding it hides the
     // glyph; its position is the glyph's centre in this label's coordinates.

@@ -540,6 +540,20 @@ TextMetrics measureText(Font& font, std::u32string_view text, float maxWidth) {
     return metrics;
 }
 
+std::vector<LineRange> layoutLines(Font& font, std::u32string_view text, float maxWidth) {
+    std::vector<LineRange> lines;
+    if (text.empty()) {
+        return lines;
+    }
+    Broken counts;
+    for (const Paragraph& p : breakParagraphs(font, text, maxWidth, counts)) {
+        for (const Line& line : p.lines) {
+            lines.push_back({p.offset + line.start, p.offset + line.end});
+        }
+    }
+    return lines;
+}
+
 float TextLayout::baseline(std::size_t glyph) const {
     if (!shifted.empty()) {
         auto found = std::lower_bound(

@@ -99,6 +99,13 @@ struct TextMetrics {
     TextDirection direction = TextDirection::LeftToRight;
 };
 
+// One laid-out line: its characters in logical order, [start, end) in the
+// text, trailing spaces included, the line break character after it not.
+struct LineRange {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
 struct LetterLayout {
     std::vector<LetterPlace> places; // one per character, line breaks included
     std::vector<int> glyphLetters;   // per glyph of the TextLayout: its character
@@ -119,5 +126,10 @@ TextMetrics measureText(Font& font, std::u32string_view text, float maxWidth);
 // the text again but rasterises nothing.
 LetterLayout layoutLetters(Font& font, std::u32string_view text, float maxWidth,
                            TextHAlignment alignment, float boxWidth = 0);
+
+// The lines of the layout layoutText makes from the same text, face and
+// width, in order: for whoever needs to see where the text broke (the scene
+// dump); rasterises nothing.
+std::vector<LineRange> layoutLines(Font& font, std::u32string_view text, float maxWidth);
 
 } // namespace engine

@@ -285,3 +285,17 @@ TEST_F(TextScriptsTest, BeyondThePackagedChainTheSystemFacesDraw) {
     EXPECT_EQ(label->missingGlyphs(), 0);
     EXPECT_GT(inkColumns(draw(*label), 0, 200), 20);
 }
+
+TEST_F(TextScriptsTest, LineTextsAreTheLinesAsLaidOutInLogicalOrder) {
+    // Right-to-left lines keep their characters in reading order; trailing
+    // spaces stay with their line, line breaks belong to none, and an empty
+    // last line (after a final break) is a line.
+    const std::string shalom = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+                      olam = "\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d";
+    float both = Label::create(shalom + " " + olam, FONT, 24)->contentSize().width;
+    Ref<Label> hebrew = Label::create(shalom + " " + olam, FONT, 24, both * 0.8f);
+    EXPECT_EQ(hebrew->lineTexts(), (std::vector<std::string>{shalom + " ", olam}));
+    Ref<Label> paragraphs = Label::create("one two\r\nthree\n", FONT, 24);
+    EXPECT_EQ(paragraphs->lineTexts(), (std::vector<std::string>{"one two", "three", ""}));
+    EXPECT_EQ(static_cast<int>(paragraphs->lineTexts().size()), paragraphs->lineCount());
+}
