@@ -1,7 +1,8 @@
 // Whole-app memory of a long chat: the velmora binary, headless at 1080 × 1920,
 // reopens a story of 5,010 messages (made of "lantern_path"'s own) once with a
 // save of 5,000 revealed and once with no save, waits a second (inline emoji
-// arrive after half of one) and quits. The figure is each process's peak
+// arrive after half of one) and quits; once for the repeated story and once for
+// the realistic one of RealisticChatStory.h. The figure is each process's peak
 // resident set as the kernel counts it (wait4's ru_maxrss), so it holds
 // everything: heap, textures, glyph caches, libraries, the parsed story.
 // VELMORA_BENCH_APP names another velmora binary to measure (an older build):
@@ -9,6 +10,7 @@
 //   VELMORA_BENCH_APP=../base/build/app/velmora taskset -c 12 build/bench/app_memory
 #include "bench/ChildProcess.h"
 #include "bench/LongChatStory.h"
+#include "bench/RealisticChatStory.h"
 #include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
 
@@ -28,9 +30,13 @@ constexpr const char* STORY = LONG_CHAT_STORY;
 constexpr int REVEALED = 5000;
 constexpr int STORY_MESSAGES = REVEALED + 10;
 
-void writeStory(const fs::path& content) {
+void writeStory(const fs::path& content, bool realistic) {
     engine::FileSystem::instance().setSearchPaths({std::string(VELMORA_CONTENT_DIR) + "/"});
-    writeLongChatStory(content, STORY_MESSAGES, false);
+    if (realistic) {
+        writeRealisticChatStory(content, STORY_MESSAGES);
+    } else {
+        writeLongChatStory(content, STORY_MESSAGES, false);
+    }
 }
 
 // Read to message `revealed` (none: no save at all), as the reader records it.
@@ -53,7 +59,7 @@ ChildRun runApp(std::vector<std::string> args) {
 void BM_AppPeakMemory5000RevealedVsNone(benchmark::State& state) {
     ScratchFolder scratch("velmora-app-memory");
     const fs::path& dir = scratch.path();
-    writeStory(dir / "content");
+    writeStory(dir / "content", state.range(0) != 0);
     std::ofstream(dir / "script") << "set bool play-tut-shown true\nwait 1\nquit\n";
     const char* other = std::getenv("VELMORA_BENCH_APP");
     std::string binary = other && *other ? other : VELMORA_BINARY;
@@ -80,6 +86,9 @@ void BM_AppPeakMemory5000RevealedVsNone(benchmark::State& state) {
     state.counters["extra_MiB"] = static_cast<double>(many.peakKiB - none.peakKiB) / 1024.0;
 }
 BENCHMARK(BM_AppPeakMemory5000RevealedVsNone)
+    ->ArgName("realistic")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -8,11 +8,14 @@
 // second whether each message's text is made distinct (its number in front),
 // so that no layout is shared between two messages, with the text caches
 // emptied before each reopen. The figure is the time with 5,000 revealed minus
-// the time with none, same text kind.
+// the time with none, same text kind. A third kind is the realistic story of
+// RealisticChatStory.h (distinct sentences, emoji marks, pictures,
+// announcements), with the text caches emptied likewise.
 #include "app/AppEnvironment.h"
 #include "app/HostCallbacks.h"
 #include "app/VelmoraApplication.h"
 #include "bench/LongChatStory.h"
+#include "bench/RealisticChatStory.h"
 #include "bench/ScratchFolder.h"
 #include "engine/frontends/HeadlessFrontend.h"
 #include "engine/platform/FileSystem.h"
@@ -40,9 +43,14 @@ constexpr int STORY_MESSAGES = 5010;
 // The save check, the rebuild, and the 0.15 s before the chat is shown.
 constexpr int FRAMES = 12;
 
-void writeStory(const fs::path& content, bool distinct) {
+// 0: lantern_path's texts repeated; 1: the same made distinct; 2: realistic.
+void writeStory(const fs::path& content, int texts) {
     engine::FileSystem::instance().setSearchPaths({std::string(VELMORA_CONTENT_DIR) + "/"});
-    writeLongChatStory(content, STORY_MESSAGES, distinct);
+    if (texts == 2) {
+        writeRealisticChatStory(content, STORY_MESSAGES);
+    } else {
+        writeLongChatStory(content, STORY_MESSAGES, texts == 1);
+    }
 }
 
 ChatScene* runningChat() {
@@ -55,10 +63,11 @@ ChatScene* runningChat() {
 
 void BM_AppReopenStory(benchmark::State& state) {
     const int revealed = static_cast<int>(state.range(0));
-    const bool distinct = state.range(1) != 0;
+    const int texts = static_cast<int>(state.range(1));
+    const bool distinct = texts != 0;
     ScratchFolder scratch("velmora-app-restore");
     const fs::path dir = scratch.path();
-    writeStory(dir / "content", distinct);
+    writeStory(dir / "content", texts);
     writeLongChatSave(dir / "data", revealed);
 
     engine::Director::reset();
@@ -114,11 +123,13 @@ void BM_AppReopenStory(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_AppReopenStory)
-    ->ArgNames({"revealed", "distinct"})
+    ->ArgNames({"revealed", "texts"})
     ->Args({0, 0})
     ->Args({5000, 0})
     ->Args({0, 1})
     ->Args({5000, 1})
+    ->Args({0, 2})
+    ->Args({5000, 2})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,8 +4,13 @@
 // and the text caches emptied before each reopen, since a chat of repeated
 // texts lets labels share their shaping and layouts),
 // one tap with 5,000 messages in the chat, drawing during the shift, and the
-// heap each revealed message costs (textures and glyph cache aside).
+// heap each revealed message costs (textures and glyph cache aside). The
+// realistic story (RealisticChatStory.h: distinct sentences, emoji marks,
+// pictures, announcements) is reopened too, and read at 300 revealed: the
+// frames of a tap and of a scroll, each timed alone, with their 95th
+// percentile.
 #include "bench/LongChatStory.h"
+#include "bench/RealisticChatStory.h"
 #include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileWorker.h"
@@ -22,7 +27,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,9 +84,15 @@ namespace {
 
 constexpr const char* STORY = LONG_CHAT_STORY;
 
+enum class Texts { Repeated, Distinct, Realistic };
+
 // `revealed` messages saved as read, then `more` still to come.
-void writeStory(const std::filesystem::path& dir, int revealed, int more, bool distinct) {
-    writeLongChatStory(dir, revealed + more, distinct);
+void writeStory(const std::filesystem::path& dir, int revealed, int more, Texts texts) {
+    if (texts == Texts::Realistic) {
+        writeRealisticChatStory(dir, revealed + more);
+    } else {
+        writeLongChatStory(dir, revealed + more, texts == Texts::Distinct);
+    }
     writeLongChatSave(dir / "data", revealed);
 }
 
@@ -88,7 +101,7 @@ struct ReaderStage {
     std::filesystem::path dir = scratch.path();
     engine::Renderer renderer;
 
-    explicit ReaderStage(int revealed, int more = 0, bool distinct = false) {
+    explicit ReaderStage(int revealed, int more = 0, Texts texts = Texts::Repeated) {
         engine::Director::reset();
         VelGame::destroyInstance();
         engine::Settings::instance().reset();
@@ -100,7 +113,7 @@ struct ReaderStage {
         files.setResolutionFolders({screen.resolutionFolder});
         director.setContentScaleFactor(screen.contentScaleFactor);
         director.setDesignResolution(screen.designSize);
-        writeStory(dir, revealed, more, distinct);
+        writeStory(dir, revealed, more, texts);
         files.setWritablePath((dir / "data").string());
         engine::Settings::instance().setBool("play-tut-shown", true);
         VelGame::getInstance()->init(0, screen.screenType, screen.layoutScale, screen.hd);
@@ -128,9 +141,10 @@ struct ReaderStage {
     }
 };
 
-void reopenStory(benchmark::State& state, bool distinct) {
+void reopenStory(benchmark::State& state, Texts texts) {
     int messages = static_cast<int>(state.range(0));
-    ReaderStage stage(messages, 0, distinct);
+    const bool distinct = texts != Texts::Repeated;
+    ReaderStage stage(messages, 0, texts);
     ReaderStage::reopen(); // warms the glyph cache and the sheets
     std::size_t shown = 0;
     for (auto _ : state) {
@@ -149,11 +163,15 @@ void reopenStory(benchmark::State& state, bool distinct) {
 }
 
 void BM_ReopenStory(benchmark::State& state) {
-    reopenStory(state, false);
+    reopenStory(state, Texts::Repeated);
 }
 
 void BM_ReopenStoryDistinctTexts(benchmark::State& state) {
-    reopenStory(state, true);
+    reopenStory(state, Texts::Distinct);
+}
+
+void BM_ReopenRealisticStory(benchmark::State& state) {
+    reopenStory(state, Texts::Realistic);
 }
 
 void BM_LeaveStoryWith5000Messages(benchmark::State& state) {
@@ -248,9 +266,9 @@ void BM_ShiftFramesWith5000Messages(benchmark::State& state) {
         redrawn / (1080.0 * 1920.0 * static_cast<double>(state.iterations()));
 }
 
-void heapPerRevealedMessage(benchmark::State& state, bool distinct) {
+void heapPerRevealedMessage(benchmark::State& state, Texts texts) {
     int messages = static_cast<int>(state.range(0));
-    ReaderStage stage(messages, 0, distinct);
+    ReaderStage stage(messages, 0, texts);
     ReaderStage::reopen(); // glyphs, sheets and fonts are cached from here on
     ReaderStage::clear();
     double perMessage = 0;
@@ -276,13 +294,105 @@ void heapPerRevealedMessage(benchmark::State& state, bool distinct) {
 }
 
 void BM_HeapPerRevealedMessage(benchmark::State& state) {
-    heapPerRevealedMessage(state, false);
+    heapPerRevealedMessage(state, Texts::Repeated);
 }
 
 // No two texts alike, as in a written story: nothing per message is shared
 // through the layout caches.
 void BM_HeapPerRevealedMessageDistinctTexts(benchmark::State& state) {
-    heapPerRevealedMessage(state, true);
+    heapPerRevealedMessage(state, Texts::Distinct);
+}
+
+void BM_HeapPerRevealedMessageRealistic(benchmark::State& state) {
+    heapPerRevealedMessage(state, Texts::Realistic);
+}
+
+// The frame loop's own work for one frame: the step, then the draw of what it
+// damaged.
+struct FrameTimes {
+    std::vector<double> ms;
+    void frame(ReaderStage& stage) {
+        auto begin = std::chrono::steady_clock::now();
+        engine::Director& director = engine::Director::instance();
+        director.stepFrame(1.0 / 60);
+        stage.renderer.beginFrame(1080, 1920, engine::Color4B(0, 0, 0, 255));
+        director.drawFrame(stage.renderer);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                .count());
+    }
+    void report(benchmark::State& state) {
+        if (ms.empty()) {
+            return;
+        }
+        std::sort(ms.begin(), ms.end());
+        auto at = [&](double share) {
+            return ms[std::min(ms.size() - 1, static_cast<std::size_t>(share * ms.size()))];
+        };
+        state.counters["p50_ms"] = at(0.5);
+        state.counters["p95_ms"] = at(0.95);
+        state.counters["max_ms"] = ms.back();
+        state.counters["frames"] = static_cast<double>(ms.size());
+    }
+};
+
+// A reader at 300 revealed taps on: each tap's frames (the slide and the
+// reveal, 25 of them) are timed one by one, drawing as the frame loop does.
+void readingTaps(benchmark::State& state, Texts texts) {
+    ReaderStage stage(300, 400, texts);
+    ChatScene* chat = ReaderStage::reopen();
+    FrameTimes times;
+    for (int frame = 0; frame < 30; ++frame) {
+        times.frame(stage); // the chat is shown 0.15 s after a restore; emoji arrive
+    }
+    times.ms.clear();
+    for (auto _ : state) {
+        chat->next();
+        for (int frame = 0; frame < 25; ++frame) {
+            times.frame(stage);
+        }
+    }
+    times.report(state);
+}
+
+// The same reader drags the chat up and down by 30 design units a frame, two
+// screens each way, drawing every frame.
+void readingScrolls(benchmark::State& state, Texts texts) {
+    ReaderStage stage(300, 10, texts);
+    ReaderStage::reopen();
+    FrameTimes times;
+    for (int frame = 0; frame < 30; ++frame) {
+        times.frame(stage);
+    }
+    times.ms.clear();
+    engine::EventDispatcher& events = engine::Director::instance().eventDispatcher();
+    const engine::Vec2 start(400, 500);
+    constexpr int STEPS = 90;
+    for (auto _ : state) {
+        events.dispatchTouchBegan(start);
+        times.frame(stage);
+        for (int step = 1; step <= 2 * STEPS; ++step) {
+            const int travelled = step <= STEPS ? step : 2 * STEPS - step;
+            events.dispatchTouchMoved({start.x, start.y - 30.f * static_cast<float>(travelled)});
+            times.frame(stage);
+        }
+        events.dispatchTouchEnded(start);
+        times.frame(stage);
+    }
+    times.report(state);
+}
+
+void BM_TapFramesAt300Revealed(benchmark::State& state) {
+    readingTaps(state, Texts::Repeated);
+}
+void BM_TapFramesAt300RevealedRealistic(benchmark::State& state) {
+    readingTaps(state, Texts::Realistic);
+}
+void BM_ScrollFramesAt300Revealed(benchmark::State& state) {
+    readingScrolls(state, Texts::Repeated);
+}
+void BM_ScrollFramesAt300RevealedRealistic(benchmark::State& state) {
+    readingScrolls(state, Texts::Realistic);
 }
 
 } // namespace
@@ -298,6 +408,12 @@ BENCHMARK(BM_ReopenStoryDistinctTexts)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+BENCHMARK(BM_ReopenRealisticStory)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_LeaveStoryWith5000Messages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TapWith5000Messages)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FramesOfOneTapWith5000Messages)->Unit(benchmark::kMicrosecond);
@@ -308,5 +424,14 @@ BENCHMARK(BM_HeapPerRevealedMessageDistinctTexts)
     ->Arg(5000)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_HeapPerRevealedMessageRealistic)
+    ->Arg(5000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TapFramesAt300Revealed)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TapFramesAt300RevealedRealistic)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollFramesAt300Revealed)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollFramesAt300RevealedRealistic)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -315,6 +315,8 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
     }
     const AffineTransform& m = sourceToPixel;
     const bool plain = tint == 0xFFFFFFFFu && func.isSourceOver();
+    // The round mask's second pass: a row kernel of its own.
+    const bool masked = tint == 0xFFFFFFFFu && func == BlendFunc::maskedByDestination();
     const bool axisAligned = std::fabs(m.b) < EPS && std::fabs(m.c) < EPS;
     const IntRect area = clip.intersection(target.bounds());
 
@@ -336,6 +338,10 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
                 kernels.overRow(d, s, r.width);
             } else if (func.isSourceOver()) {
                 kernels.overRowTinted(d, s, r.width, tint);
+            } else if (masked) {
+                kernels.maskedByDestinationRow(d, s, r.width);
+            } else if (func == BlendFunc::replace() && tint == 0xFFFFFFFFu) {
+                std::copy(s, s + r.width, d);
             } else {
                 for (int i = 0; i < r.width; ++i) {
                     put(d + i, s[i], tint, func, false);
@@ -510,6 +516,13 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
                     row = mixed.data();
                 }
                 kernels.overRowTinted(d, row, w.width, tint);
+            } else if (masked) {
+                const uint32_t* row = upper.data();
+                if (wy != 0) {
+                    kernels.mixRows(mixed.data(), upper.data(), lower.data(), w.width, wy);
+                    row = mixed.data();
+                }
+                kernels.maskedByDestinationRow(d, row, w.width);
             } else {
                 for (int i = 0; i < w.width; ++i) {
                     uint32_t p = wy == 0 ? upper[i] : lerp(upper[i], lower[i], wy);

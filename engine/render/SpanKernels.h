@@ -34,6 +34,7 @@ struct Kernels {
                               const uint8_t* coverage, int count, uint32_t color);
     void (*alphaOverMaskRow)(uint8_t* dst, const uint32_t* src, int count);
     void (*overRowTinted)(uint32_t* dst, const uint32_t* src, int count, uint32_t tint);
+    void (*maskedByDestinationRow)(uint32_t* dst, const uint32_t* src, int count);
     void (*resampleRow)(uint32_t* out, const uint32_t* row, const int* start,
                         const uint16_t* weights8, int count);
     uint32_t (*bilinear)(uint32_t topA, uint32_t topB, uint32_t bottomA, uint32_t bottomB,
@@ -65,6 +66,7 @@ const char* levelName(SimdLevel level);
                            const uint8_t* coverage, int count, uint32_t color);                    \
     void alphaOverMaskRow(uint8_t* dst, const uint32_t* src, int count);                           \
     void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint);              \
+    void maskedByDestinationRow(uint32_t* dst, const uint32_t* src, int count);                    \
     void resampleRow(uint32_t* out, const uint32_t* row, const int* start,                         \
                      const uint16_t* weights8, int count);                                         \
     uint32_t bilinear(uint32_t topA, uint32_t topB, uint32_t bottomA, uint32_t bottomB,            \

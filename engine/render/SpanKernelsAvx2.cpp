@@ -185,6 +185,21 @@ void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint)
     }
 }
 
+void maskedByDestinationRow(uint32_t* dst, const uint32_t* src, int count) {
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = load(src + i);
+        __m256i m = load(dst + i);
+        __m256i lo = mul255(_mm256_unpacklo_epi8(s, zero), alphas(_mm256_unpacklo_epi8(m, zero)));
+        __m256i hi = mul255(_mm256_unpackhi_epi8(s, zero), alphas(_mm256_unpackhi_epi8(m, zero)));
+        store(dst + i, _mm256_packus_epi16(lo, hi));
+    }
+    if (i < count) {
+        sse2::maskedByDestinationRow(dst + i, src + i, count - i);
+    }
+}
+
 } // namespace engine::span::avx2
 
 #endif

@@ -193,6 +193,14 @@ void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint)
     scalar::overRowTinted(dst + i, src + i, count - i, tint);
 }
 
+void maskedByDestinationRow(uint32_t* dst, const uint32_t* src, int count) {
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        store4(dst + i, mul255(load4(src + i), alphas(load4(dst + i))));
+    }
+    scalar::maskedByDestinationRow(dst + i, src + i, count - i);
+}
+
 void resampleRow(uint32_t* out, const uint32_t* row, const int* start, const uint16_t* weights8,
                  int count) {
     int k = 0;

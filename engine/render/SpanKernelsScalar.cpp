@@ -76,6 +76,13 @@ void alphaOverMaskRow(uint8_t* dst, const uint32_t* src, int count) {
     }
 }
 
+void maskedByDestinationRow(uint32_t* dst, const uint32_t* src, int count) {
+    for (int i = 0; i < count; ++i) {
+        const uint32_t a = pixel::alpha(dst[i]);
+        dst[i] = pixel::modulate(src[i], a * 0x01010101u);
+    }
+}
+
 void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint) {
     for (int i = 0; i < count; ++i) {
         uint32_t p = pixel::modulate(src[i], tint);

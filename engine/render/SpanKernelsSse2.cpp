@@ -126,6 +126,30 @@ void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint)
     }
 }
 
+void maskedByDestinationRow(uint32_t* dst, const uint32_t* src, int count) {
+    int i = 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c128 = _mm_set1_epi16(128);
+    auto times = [&](__m128i s, __m128i alphas) {
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(s, alphas), c128);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i m = _mm_loadu_si128(d);
+        __m128i mlo = _mm_unpacklo_epi8(m, zero);
+        __m128i mhi = _mm_unpackhi_epi8(m, zero);
+        __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(mlo, 0xFF), 0xFF);
+        __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(mhi, 0xFF), 0xFF);
+        _mm_storeu_si128(d, _mm_packus_epi16(times(_mm_unpacklo_epi8(s, zero), alo),
+                                             times(_mm_unpackhi_epi8(s, zero), ahi)));
+    }
+    for (; i < count; ++i) {
+        dst[i] = pixel::modulate(src[i], pixel::alpha(dst[i]) * 0x01010101u);
+    }
+}
+
 void fillRuns(uint32_t* row, int offset, const CoverageRun* runs, int count, uint32_t color) {
     if (pixel::alpha(color) != 255) {
         for (int k = 0; k < count; ++k) {

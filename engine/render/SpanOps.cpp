@@ -26,7 +26,8 @@ namespace {
     Kernels {                                                                                      \
         &level::overRow, &level::overColor, &level::fill, &level::mixRowsOver, &level::mixRows,    \
             &level::fillRuns, &level::overCoveredPixels, &level::alphaOverMaskRow,                 \
-            &level::overRowTinted, &level::resampleRow, &level::bilinear                           \
+            &level::overRowTinted, &level::maskedByDestinationRow, &level::resampleRow,            \
+            &level::bilinear                                                                       \
     }
 
 const Kernels SCALAR = VELMORA_SPAN_TABLE(scalar);
@@ -44,6 +45,7 @@ const Kernels AVX2 = [] {
     table.mixRowsOver = &avx2::mixRowsOver;
     table.mixRows = &avx2::mixRows;
     table.overRowTinted = &avx2::overRowTinted;
+    table.maskedByDestinationRow = &avx2::maskedByDestinationRow;
     return table;
 }();
 
@@ -167,6 +169,9 @@ void alphaOverMaskRow(uint8_t* dst, const uint32_t* src, int count) {
 }
 void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint) {
     activeKernels().overRowTinted(dst, src, count, tint);
+}
+void maskedByDestinationRow(uint32_t* dst, const uint32_t* src, int count) {
+    activeKernels().maskedByDestinationRow(dst, src, count);
 }
 void resampleRow(uint32_t* out, const uint32_t* row, const int* start, const uint16_t* weights8,
                  int count) {

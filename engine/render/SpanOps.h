@@ -35,6 +35,9 @@ void overCoveredPixels(uint32_t* row, int offset, const uint16_t* columns, const
 void alphaOverMaskRow(uint8_t* dst, const uint32_t* src, int count);
 // dst = (src x tint) over dst, tint a premultiplied colour multiplied channel-wise.
 void overRowTinted(uint32_t* dst, const uint32_t* src, int count, uint32_t tint);
+// dst = src x alpha(dst), channel by channel: the source kept as far as the
+// destination is opaque (BlendFunc::maskedByDestination, the round mask).
+void maskedByDestinationRow(uint32_t* dst, const uint32_t* src, int count);
 // One source row resampled: out[k] = row[start[k]] and row[start[k] + 1] mixed
 // with weight[k] (0..256 towards the second). `weights8` holds, per column,
 // eight 16-bit lanes: four of 256 - weight, then four of weight.

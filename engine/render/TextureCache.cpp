@@ -106,8 +106,18 @@ Ref<Texture> TextureCache::textureForPath(const std::string& resolvedPath) const
     return found == textures_.end() ? nullptr : found->second;
 }
 
+Ref<Texture> TextureCache::madeTexture(const std::string& key) const {
+    auto found = made_.find(key);
+    return found == made_.end() ? nullptr : found->second;
+}
+
+void TextureCache::addMadeTexture(const std::string& key, Ref<Texture> texture) {
+    made_[key] = std::move(texture);
+}
+
 void TextureCache::removeAll() {
     textures_.clear();
+    made_.clear();
     pending_.clear();
     whenPreloaded_.clear();
 }

@@ -2,7 +2,8 @@
 // that two names reaching the same file share one texture. Pictures can also be
 // preloaded: decoded on the picture decoder's workers and added here on the
 // main thread as they arrive (at the start of a frame), while a draw that needs
-// one still in flight takes it at once.
+// one still in flight takes it at once. Textures made from pictures (a picture
+// cut to a mask) are kept here too, under their maker's key.
 #pragma once
 
 #include "engine/render/PictureDecoder.h"
@@ -36,8 +37,12 @@ public:
 
     // Null unless already loaded.
     Ref<Texture> textureForPath(const std::string& resolvedPath) const;
-    // Drops the cache's hold, preloads in flight and their waiters; textures in
-    // use stay alive with their sprites.
+    // A texture made from loaded pictures, shared by every view that shows it;
+    // the key names what it was made from. Null until added.
+    Ref<Texture> madeTexture(const std::string& key) const;
+    void addMadeTexture(const std::string& key, Ref<Texture> texture);
+    // Drops the cache's hold (made textures too), preloads in flight and their
+    // waiters; textures in use stay alive with their sprites.
     void removeAll();
     size_t size() const { return textures_.size(); }
 
@@ -48,6 +53,7 @@ private:
     void notifyIfIdle();
 
     std::unordered_map<std::string, Ref<Texture>> textures_;
+    std::unordered_map<std::string, Ref<Texture>> made_;
     std::unordered_map<std::string, PictureDecoder::Ticket> pending_;
     std::vector<std::function<void()>> whenPreloaded_;
 };

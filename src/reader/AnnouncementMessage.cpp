@@ -12,7 +12,7 @@ constexpr float ANNOUNCEMENT_MAX_WIDTH = 720;
 constexpr const char* ANNOUNCEMENT_NAME = "announcement";
 
 void addAnnouncement(MessageViewHost& chat, const ScriptNode& node, int, bool restoring) {
-    chat.addWidgetToInnerContainer(announcementWidget(node.message, chat.isNightMode()),
+    chat.addWidgetToInnerContainer(announcementWidget(node.message, chat.isNightMode(), restoring),
                                    !restoring);
     if (!restoring) {
         chat.playSound("sounds/VL_BreakMessage.mp3");
@@ -38,8 +38,10 @@ engine::Color4B announcementColour(bool night) {
     return night ? engine::Color4B(255, 255, 255, 255) : engine::Color4B(104, 88, 226, 255);
 }
 
-engine::Ref<engine::Node> announcementWidget(const std::string& text, bool night) {
-    auto label = EmojiLabel::create(text, 56, announcementColour(night));
+engine::Ref<engine::Node> announcementWidget(const std::string& text, bool night, bool restoring) {
+    EmojiLabel::Layout layout;
+    layout.picturesAtOnce = restoring;
+    auto label = EmojiLabel::create(text, 56, announcementColour(night), layout);
     label->setAnchorPoint({0.5f, 0.0f});
     label->setName(ANNOUNCEMENT_NAME);
     label->setPositionX(400);

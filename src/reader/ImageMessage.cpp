@@ -11,7 +11,7 @@ namespace {
 engine::Ref<engine::Node> buildPicture(const MessageViewHost& chat, const ScriptNode& node) {
     // A picture that cannot be loaded or masked is left out: the column gets no
     // view for it and its step arithmetic stays that of the views it has.
-    engine::Ref<engine::Texture> masked = ImageMasker::getMaskedRoundSprite(
+    engine::Ref<engine::Texture> masked = ImageMasker::maskedRoundTexture(
         "stories/" + chat.getStoryId() + "/" + node.message, "mask.png");
     if (!masked) {
         return nullptr;

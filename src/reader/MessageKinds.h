@@ -55,5 +55,7 @@ engine::Ref<engine::Node> speakerName(const MessageViewHost& chat, const ScriptN
 
 // The announcement row's widget, also the ending's closing line
 // (ChatScene::createAnnouncementWidget), and its text colour by day and night.
-engine::Ref<engine::Node> announcementWidget(const std::string& text, bool night);
+// A restored one has its emoji pictures from the start.
+engine::Ref<engine::Node> announcementWidget(const std::string& text, bool night,
+                                             bool restoring = false);
 engine::Color4B announcementColour(bool night);

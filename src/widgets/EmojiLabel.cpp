@@ -34,7 +34,7 @@ bool EmojiLabel::init(std::string_view text, float fontSize, engine::Color4B col
     if (layout.horizontal != horizontalAlignment()) {
         setHorizontalAlignment(layout.horizontal);
     }
-    renderText(text, fontSize);
+    renderText(text, fontSize, layout.picturesAtOnce);
     setCascadeOpacityEnabled(true);
     return true;
 }
@@ -44,7 +44,7 @@ const std::map<int, std::string>& EmojiLabel::picturePositions() const {
     return picturePositions_ ? *picturePositions_ : none;
 }
 
-void EmojiLabel::renderText(std::string_view text, float fontSize) {
+void EmojiLabel::renderText(std::string_view text, float fontSize, bool picturesAtOnce) {
     // The format's scan (src/story/EmojiMarkup.h): an unclosed brace stays as written.
     std::string rendered;
     rendered.reserve(text.size());
@@ -74,6 +74,10 @@ void EmojiLabel::renderText(std::string_view text, float fontSize) {
             return; // no pictures at all for this label
         }
         letter->setVisible(false);
+    }
+    if (picturesAtOnce) {
+        placePictures(fontSize);
+        return;
     }
     scheduleOnce(string(), PICTURE_DELAY, [this, fontSize] { placePictures(fontSize); });
 }

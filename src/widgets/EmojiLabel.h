@@ -1,6 +1,7 @@
 // A text label with inline emoji pictures: "{name}" in the text becomes one
 // placeholder letter laid out like any other, hidden at once and covered half a
-// second later by the picture "emoji_64/name.png".
+// second later by the picture "emoji_64/name.png" (at once for a label made
+// into a view that is not shown yet, such as a restored chat's).
 #pragma once
 
 #include "engine/base/Color.h"
@@ -23,6 +24,10 @@ public:
     struct Layout {
         float maxLineWidth = 0;
         engine::TextHAlignment horizontal = engine::TextHAlignment::Left;
+        // The pictures are placed as the label is made instead of half a second
+        // later: a restored chat is shown 0.15 s after it is built, and its
+        // first frame must not show the gaps.
+        bool picturesAtOnce = false;
     };
 
     static engine::Ref<EmojiLabel> create(std::string_view text, float fontSize,
@@ -40,7 +45,7 @@ public:
 
     // Replaces the marks, lays the text out, hides the placeholders and schedules
     // the pictures. Called once, by init.
-    void renderText(std::string_view text, float fontSize);
+    void renderText(std::string_view text, float fontSize, bool picturesAtOnce = false);
 
 private:
     using engine::Label::init; // the plain Node form stays out of reach

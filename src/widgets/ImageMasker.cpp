@@ -1,13 +1,48 @@
 // Masking by blend factors: the mask replaces the cleared target, then the
-// picture is multiplied by the alpha the mask left there.
+// picture is multiplied by the alpha the mask left there (a row kernel of the
+// renderer). The result is cached under the resolved files and the mask's size.
 #include "src/widgets/ImageMasker.h"
 
+#include "engine/platform/FileSystem.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RenderTarget.h"
 #include "engine/scene/Sprite.h"
 
-engine::Ref<engine::Texture> ImageMasker::getMaskedRoundSprite(std::string_view imagePath,
-                                                               std::string_view maskPath) {
+engine::Ref<engine::Texture> ImageMasker::maskedRoundTexture(std::string_view imagePath,
+                                                             std::string_view maskPath) {
+    const engine::FileSystem& files = engine::FileSystem::instance();
+    const std::string picture = files.fullPath(imagePath);
+    const std::string mask = files.fullPath(maskPath);
+    if (picture.empty() || mask.empty()) {
+        return nullptr;
+    }
+    engine::Ref<engine::Texture> maskTexture = engine::TextureCache::instance().addImage(mask);
+    if (!maskTexture) {
+        return nullptr;
+    }
+    // The files, the size the cut is made at (the mask's pixels at this content
+    // scale), and the picture's name as given, which the cut remembers.
+    const std::string key = "masked\n" + picture + "\n" + mask + "\n" + std::string(imagePath) +
+                            "\n" + std::to_string(maskTexture->pixelWidth()) + "x" +
+                            std::to_string(maskTexture->pixelHeight()) + "@" +
+                            std::to_string(engine::Director::instance().contentScaleFactor());
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    if (engine::Ref<engine::Texture> made = cache.madeTexture(key)) {
+        return made;
+    }
+    // Cut from the names as given: the render target remembers the picture by
+    // the name its caller used.
+    engine::Ref<engine::Texture> made = cut(imagePath, maskPath);
+    if (made) {
+        cache.addMadeTexture(key, made);
+    }
+    return made;
+}
+
+engine::Ref<engine::Texture> ImageMasker::cut(std::string_view imagePath,
+                                              std::string_view maskPath) {
     engine::Ref<engine::Sprite> mask = engine::Sprite::createWithFile(maskPath);
     engine::Ref<engine::Sprite> picture = engine::Sprite::createWithFile(imagePath);
     if (!mask || !picture) {

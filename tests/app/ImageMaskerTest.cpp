@@ -5,6 +5,7 @@
 
 #include "engine/render/Pixel.h"
 #include "engine/render/PngCodec.h"
+#include "engine/render/TextureCache.h"
 #include "src/widgets/ImageMasker.h"
 
 using engine::pixel::pack;
@@ -63,6 +64,27 @@ TEST_F(ImageMaskerTest, ScalesAWiderPictureToTheMasksWidth) {
     EXPECT_EQ(texture->pixelWidth(), 8);
     EXPECT_EQ(texture->image().pixel(1, 4), RED);
     EXPECT_EQ(texture->image().pixel(6, 4), 0u);
+}
+
+TEST_F(ImageMaskerTest, APictureIsCutOncePerMaskAndSharedUntilTheCacheLetsGo) {
+    const std::string picture = save("p.png", engine::Image(8, 8, RED));
+    const std::string other = save("q.png", engine::Image(8, 8, GREEN));
+    const std::string mask = halfMask();
+    auto first = ImageMasker::maskedRoundTexture(picture, mask);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(ImageMasker::maskedRoundTexture(picture, mask).get(), first.get());
+    EXPECT_EQ(ImageMasker::getMaskedRoundSprite(picture, mask).get(), first.get());
+    auto second = ImageMasker::maskedRoundTexture(other, mask);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_EQ(second->image().pixel(1, 1), GREEN);
+
+    // Let go with the cache's pictures: the next ask cuts anew, alike.
+    engine::TextureCache::instance().removeAll();
+    auto again = ImageMasker::maskedRoundTexture(picture, mask);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.get(), first.get());
+    EXPECT_EQ(again->image().pixels(), first->image().pixels());
 }
 
 TEST_F(ImageMaskerTest, MissingFilesGiveNoTexture) {

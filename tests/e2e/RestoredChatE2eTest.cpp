@@ -192,4 +192,44 @@ TEST_F(RestoredChatE2eTest, NightModeAndLargeTextRestoreUnchanged) {
                  "restored_long_chat_night.dump");
 }
 
+TEST_F(RestoredChatE2eTest, TheFirstFrameThatShowsARestoredChatShowsItsEmoji) {
+    std::filesystem::path content = dir / "content";
+    writeStory(content);
+    writeSave(dataDir, MAIN_MESSAGES);
+    std::string script = "set bool play-tut-shown true\n";
+    for (int frame = 0; frame < 40; ++frame) {
+        script += "wait 0.0167\ndump\n";
+    }
+    RunResult result =
+        runVelmora({"--headless", "--content", content.string(), "--content", VELMORA_CONTENT_DIR,
+                    "--data", dataDir.string(), "--story", STORY},
+                   script, (dir / "script.txt").string());
+    ASSERT_EQ(result.exitCode, 0) << result.errorText;
+    auto isEmoji = [](const JsonNode& node) {
+        return node.HasMember("image") &&
+               std::string(node["image"].GetString()).starts_with("emoji_64/");
+    };
+    auto shownChat = [](const JsonNode& node) {
+        return std::string(node["class"].GetString()) == "ScrollView" && node["visible"].GetBool();
+    };
+    int firstShown = -1;
+    int emojiWhenShown = 0;
+    int emojiAtLast = 0;
+    for (std::size_t i = 0; i < result.lines.size(); ++i) {
+        rapidjson::Document dump = parseJson(result.lines[i]);
+        if (std::string(dump["scene"].GetString()) != "ChatScene") {
+            continue;
+        }
+        const int emoji = countNodes(dump["root"], isEmoji);
+        if (firstShown < 0 && findNode(dump["root"], shownChat)) {
+            firstShown = static_cast<int>(i);
+            emojiWhenShown = emoji;
+        }
+        emojiAtLast = emoji;
+    }
+    ASSERT_GE(firstShown, 0) << "the chat was never shown";
+    EXPECT_GT(emojiAtLast, 30);
+    EXPECT_EQ(emojiWhenShown, emojiAtLast) << "in dump " << firstShown;
+}
+
 } // namespace

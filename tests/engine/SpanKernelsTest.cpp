@@ -151,6 +151,9 @@ TEST_P(SpanKernelsTest, RowBlendsAndFillsMatchTheScalarKernels) {
             same([&](const Kernels& k, uint32_t* d) {
                 k.mixRows(d, src.data() + at, lower.data() + at, count, wy);
             });
+            same([&](const Kernels& k, uint32_t* d) {
+                k.maskedByDestinationRow(d, src.data() + at, count);
+            });
         }
     }
 }
@@ -260,6 +263,43 @@ TEST_P(SpanKernelsTest, ImageDrawsAtThisLevelMatchTheReferenceBlit) {
             // Rounding of the fixed-point walk may move a pixel centre across an edge.
             EXPECT_LE(off, 3);
         }
+    }
+}
+
+TEST_P(SpanKernelsTest, MaskedDrawsAtThisLevelMatchTheReferenceBlit) {
+    // The round mask's pass: a picture kept only as far as the target is opaque,
+    // drawn upside down at its own size (as the masker draws) and scaled.
+    ASSERT_TRUE(span::useLevel(GetParam()));
+    std::mt19937 random(25);
+    Image source(41, 33);
+    for (uint32_t& p : source.pixels()) {
+        p = pixels(random, 1)[0];
+    }
+    Image mask(48, 40);
+    for (int y = 0; y < mask.height(); ++y) {
+        for (int x = 0; x < mask.width(); ++x) {
+            float d = std::hypot(x + 0.5f - 24.f, y + 0.5f - 20.f);
+            auto a = static_cast<uint8_t>(std::lround(std::clamp(18.f - d, 0.f, 1.f) * 255));
+            mask.setPixel(x, y, pixel::premultiply(Color4B(255, 255, 255, a)));
+        }
+    }
+    const AffineTransform transforms[] = {
+        AffineTransform::translation(3, 4),
+        {1, 0, 0, -1, 3, 37},
+        {1.15f, 0, 0, -1.1f, 0.4f, 38.2f},
+    };
+    for (const AffineTransform& m : transforms) {
+        SCOPED_TRACE(testing::Message() << "a " << m.a << " d " << m.d);
+        Image fast = mask, slow = mask;
+        raster::drawImage(fast, fast.bounds(), source, source.bounds(), m, 0xFFFFFFFFu,
+                          BlendFunc::maskedByDestination());
+        reference::drawImage(slow, slow.bounds(), source, source.bounds(), m, 0xFFFFFFFFu,
+                             BlendFunc::maskedByDestination());
+        int off = 0;
+        for (size_t i = 0; i < fast.pixels().size(); ++i) {
+            off += worstChannel(fast.pixels()[i], slow.pixels()[i]) > 3;
+        }
+        EXPECT_LE(off, 3);
     }
 }
 
