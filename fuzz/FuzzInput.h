@@ -20,13 +20,16 @@ inline std::string_view asText(const uint8_t* data, size_t size) {
 // when the process ends normally.
 struct ScratchFolder {
     ScratchFolder() {
-        // Memory-backed where there is one: the targets that write files fsync them.
+        // Memory-backed where there is one: the targets that write files fsync
+        // them. Where /dev/shm is missing or not writable, the temporary folder.
+        std::string name = "velmora-fuzz-" + std::to_string(::getpid());
         std::error_code error;
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                         ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
-        path = base / ("velmora-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
+        path = std::filesystem::path("/dev/shm") / name;
+        std::filesystem::create_directories(path, error);
+        if (error) {
+            path = std::filesystem::temp_directory_path() / name;
+            std::filesystem::create_directories(path);
+        }
     }
     ~ScratchFolder() {
         std::error_code error;

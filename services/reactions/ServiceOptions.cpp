@@ -145,6 +145,7 @@ void describe(CLI::App& app, ServiceOptions& options, std::string& listen, Secon
         ->capture_default_str()
         ->check(CLI::Range(std::size_t(1) << 16, std::size_t(1) << 40))
         ->type_name("N");
+    app.add_flag("--version", options.version, "print the version and exit");
 }
 
 std::chrono::milliseconds toMilliseconds(double seconds) {
@@ -162,6 +163,8 @@ std::string usageText() {
     describe(app, options, listen, seconds);
     return app.help();
 }
+
+std::string versionText() { return std::string("velmora-reactions ") + VELMORA_VERSION; }
 
 std::string defaultDatabasePath() {
     // Without a home the database goes to the working folder's .local/share, as

@@ -26,6 +26,7 @@ struct ServiceOptions {
     VoteAdmission::Caps caps;
     ServerLimits limits;
     bool help = false;
+    bool version = false;
 };
 
 struct UsageError {
@@ -38,5 +39,8 @@ std::variant<ServiceOptions, UsageError> parseServiceOptions(const std::vector<s
 std::string defaultDatabasePath();
 
 std::string usageText();
+
+// "velmora-reactions VERSION", what --version prints.
+std::string versionText();
 
 } // namespace reactions

@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::puts(versionText().c_str());
+        return 0;
+    }
     if (options.database.empty() && options.store.empty()) {
         options.database = defaultDatabasePath();
         std::error_code ignored;

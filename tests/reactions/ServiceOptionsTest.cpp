@@ -80,6 +80,7 @@ TEST(ServiceOptions, ReadsEveryFlag) {
     EXPECT_EQ(options.maxCacheBytes, 1000000u);
     EXPECT_FALSE(options.help);
     EXPECT_TRUE(std::get<ServiceOptions>(parseServiceOptions({"--help"})).help);
+    EXPECT_TRUE(std::get<ServiceOptions>(parseServiceOptions({"--version"})).version);
 }
 
 TEST(ServiceOptions, RefusesBadValues) {

@@ -124,13 +124,16 @@ int killCount() {
 TEST(KillDuringSave, EveryFileIsOldOrNewAndSettingsLoseAtMostTwoSeconds) {
     // Page-cache files survive a killed process exactly like disk files do, so a
     // memory-backed folder tests the same thing at a fraction of the cost.
+    // /dev/shm may be missing or read-only (a chroot, a container): the
+    // temporary folder then does the same job, only slower.
     std::error_code error;
-    bool shm = std::filesystem::is_directory("/dev/shm", error);
-    Paths paths{shm ? std::filesystem::path("/dev/shm") /
-                          ("velmora-kill-" + std::to_string(::getpid()))
-                    : reliability::freshFolder("kill")};
-    std::filesystem::remove_all(paths.folder);
-    std::filesystem::create_directories(paths.folder / "save");
+    Paths paths{std::filesystem::path("/dev/shm") / ("velmora-kill-" + std::to_string(::getpid()))};
+    std::filesystem::remove_all(paths.folder, error);
+    std::filesystem::create_directories(paths.folder / "save", error);
+    if (error) {
+        paths.folder = reliability::freshFolder("kill");
+        std::filesystem::create_directories(paths.folder / "save");
+    }
 
     std::mt19937 random(20261223);
     // Versions handed out so far, and the versions the files were found holding.

@@ -49,6 +49,8 @@ void describe(CLI::App& app, Options& options) {
         ->allow_extra_args(false);
     app.add_flag("--json", options.json,
                  "one JSON object per finding and line: file, node, severity, message");
+    app.set_version_flag("--version", std::string("velmora-storycheck ") + VELMORA_VERSION,
+                         "print the version and exit");
 }
 
 ContentFolders foldersOf(const std::vector<std::string>& names) {
@@ -67,6 +69,9 @@ int runStorycheck(const std::vector<std::string>& args, std::ostream& out, std::
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
+        return EXIT_CLEAN;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << "\n";
         return EXIT_CLEAN;
     } catch (const CLI::ParseError& error) {
         err << "velmora-storycheck: " << error.what() << "\n"
