@@ -2,6 +2,7 @@
 #include "src/core/StoryList.h"
 
 #include "engine/platform/FileSystem.h"
+#include "engine/text/Normalization.h"
 #include "src/core/JsonGuard.h"
 #include "src/core/StoryId.h"
 
@@ -15,6 +16,13 @@ const rapidjson::Value* findMember(const rapidjson::Value& object, const char* n
 std::string stringOf(const rapidjson::Value* value) {
     return value && value->IsString() ? std::string(value->GetString(), value->GetStringLength())
                                       : std::string();
+}
+
+// Titles and authors are shown: in NFC, so that a title typed with decomposed
+// accents draws and matches a search as one typed precomposed. Tags stay as
+// written: they are compared byte for byte, with tags that come from elsewhere.
+std::string shownTextOf(const rapidjson::Value* value) {
+    return engine::toNfc(stringOf(value));
 }
 
 std::vector<std::string> tagsOf(const rapidjson::Value& entry) {
@@ -56,8 +64,8 @@ std::vector<StoryInfo> parseStoryList(std::string_view json) {
         if (!isSafeStoryId(info.id)) {
             return;
         }
-        info.title = stringOf(findMember(entry, "title"));
-        info.author = stringOf(findMember(entry, "author"));
+        info.title = shownTextOf(findMember(entry, "title"));
+        info.author = shownTextOf(findMember(entry, "author"));
         info.tags = tagsOf(entry);
         stories.push_back(std::move(info));
     });

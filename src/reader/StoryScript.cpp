@@ -3,6 +3,7 @@
 #include "src/reader/StoryScript.h"
 
 #include "engine/platform/FileSystem.h"
+#include "engine/text/Normalization.h"
 #include "src/core/JsonGuard.h"
 #include "src/story/ScriptFiles.h"
 
@@ -31,6 +32,32 @@ std::string_view stringMember(const rapidjson::Value& object, std::string_view n
         *present = ok;
     }
     return ok ? std::string_view(value->GetString(), value->GetStringLength()) : std::string_view();
+}
+
+// The texts a node shows, in NFC: a story typed with decomposed accents
+// lays out as one typed precomposed. Line values, types and file names are
+// keys and stay byte for byte as written.
+void normaliseShownTexts(rapidjson::Document& doc) {
+    static const std::string_view SHOWN[] = {"message", "name", "choicetextA", "choicetextB"};
+    for (rapidjson::Value& node : doc.GetArray()) {
+        if (!node.IsObject()) {
+            continue;
+        }
+        for (auto it = node.MemberBegin(); it != node.MemberEnd(); ++it) {
+            if (!it->name.IsString() || !it->value.IsString()) {
+                continue;
+            }
+            std::string_view key(it->name.GetString(), it->name.GetStringLength());
+            std::string_view text(it->value.GetString(), it->value.GetStringLength());
+            if (std::find(std::begin(SHOWN), std::end(SHOWN), key) != std::end(SHOWN) &&
+                !engine::isNfc(text)) {
+                std::string normalised = engine::toNfc(text);
+                it->value.SetString(normalised.data(),
+                                    static_cast<rapidjson::SizeType>(normalised.size()),
+                                    doc.GetAllocator());
+            }
+        }
+    }
 }
 
 } // namespace
@@ -71,6 +98,7 @@ ScriptLoadStatus StoryScript::loadFromText(std::string_view text) {
         doc_.SetArray();
         return status_ = ScriptLoadStatus::NotArray;
     }
+    normaliseShownTexts(doc_);
     int count = nodeCount();
     endsWithChoice_ = count > 0 && nodeKindOf(nodeType(count - 1)) == NodeKind::Choice;
     return status_ = ScriptLoadStatus::Ok;

@@ -4,6 +4,7 @@
 // control character on one of them. Every test here runs on both.
 #include "engine/platform/PropertyList.h"
 #include "engine/platform/Settings.h"
+#include "engine/text/Normalization.h"
 #include "src/reader/StoryScript.h"
 #include "src/story/EmojiMarkup.h"
 #include "src/story/LineValue.h"
@@ -65,8 +66,14 @@ TEST(HighByteText, ScriptTextsKeepTheirBytesAndMarksAroundThem) {
               ScriptLoadStatus::Ok);
     ScriptNode node = script.node(0);
     EXPECT_EQ(node.name, "Zo\xc3\xab");
-    EXPECT_EQ(node.message, message);
-    EXPECT_EQ(script.messageLength(0), message.size());
+    // Shown texts are read in NFC: the combining marks among the high
+    // characters are put in canonical order and the singletons (U+0340,
+    // U+0374, ...) mapped; every other byte is as written.
+    EXPECT_EQ(node.message, engine::toNfc(message));
+    EXPECT_NE(node.message, message);
+    EXPECT_EQ(node.message.substr(0, message.find("\xcc\x80")),
+              message.substr(0, message.find("\xcc\x80")));
+    EXPECT_EQ(script.messageLength(0), node.message.size());
     EXPECT_EQ(node.lineValue, 0) << "Arabic-Indic digits are not the format's digits";
     story::EmojiMarkup marks = story::scanEmojiMarkup(node.message);
     ASSERT_EQ(marks.marks.size(), 1u);

@@ -44,3 +44,15 @@ TEST(StoryList, StoryEntriesOfTheWrongShapeAreSkippedOrDefaulted) {
     EXPECT_TRUE(stories[0].tags.empty());
     EXPECT_EQ(stories[1].id, "b");
 }
+
+TEST(StoryList, TitlesAndAuthorsAreReadInNfcAndTagsAsWritten) {
+    // Decomposed Vietnamese and Korean jamo become the precomposed characters;
+    // tags and the namespace are compared byte for byte and stay as written.
+    std::vector<StoryInfo> stories = parseStoryList(
+        "[{\"namespace\": \"viet\", \"title\": \"Vie\xcc\x82\xcc\xa3t\", \"author\": "
+        "\"\xe1\x84\x92\xe1\x85\xa1\xe1\x86\xab\", \"tags\": [\"Tr\xc6\xb0\xcc\x80ng\"]}]");
+    ASSERT_EQ(stories.size(), 1u);
+    EXPECT_EQ(stories[0].title, "Vi\xe1\xbb\x87t");
+    EXPECT_EQ(stories[0].author, "\xed\x95\x9c");
+    EXPECT_EQ(stories[0].tags, (std::vector<std::string>{"Tr\xc6\xb0\xcc\x80ng"}));
+}

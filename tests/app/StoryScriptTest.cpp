@@ -194,3 +194,25 @@ TEST(StoryScriptNodes, FormatTablesGiveTheReaderTheSameVerdicts) {
         EXPECT_EQ(parseLineValue(text), reader) << text;
     }
 }
+
+TEST(StoryScriptNodes, ShownTextsAreReadInNfcAndKeysAsWritten) {
+    // "Việt" typed decomposed (e, combining circumflex, combining dot below)
+    // in every shown text, and in the line value and the file name, which are
+    // keys and stay as written.
+    const std::string nfd = "Vie\xcc\x82\xcc\xa3t", nfc = "Vi\xe1\xbb\x87t";
+    StoryScript script;
+    ASSERT_EQ(script.loadFromText("[{\"type\": \"text\", \"message\": \"" + nfd +
+                                  "\", \"id\": 1, \"name\": \"" + nfd + "\", \"lineValue\": \"" +
+                                  nfd + "\"}, {\"type\": \"choice\", \"choicetextA\": \"" + nfd +
+                                  "\", \"choicetextB\": \"" + nfd + "\", \"choicefileA\": \"" +
+                                  nfd + ".json\"}]"),
+              ScriptLoadStatus::Ok);
+    ScriptNode text = script.node(0);
+    EXPECT_EQ(text.message, nfc);
+    EXPECT_EQ(text.name, nfc);
+    EXPECT_EQ(script.document()[0]["lineValue"].GetString(), nfd);
+    ScriptNode choice = script.node(1);
+    EXPECT_EQ(choice.choiceTextA, nfc);
+    EXPECT_EQ(choice.choiceTextB, nfc);
+    EXPECT_EQ(choice.choiceFileA, nfd + ".json");
+}
