@@ -1,7 +1,8 @@
-// Rasteriser inner loops. Three image paths: integer translation (straight
-// copy-blend), axis-aligned scale (separable weights per column) and any
-// affine transform (16.16 fixed-point walk). All sample the same way, so the
-// fast paths agree with the general one.
+// Rasteriser inner loops. drawImage picks one of four paths: a whole-pixel
+// shift (rows blended straight), a stretched patch of one colour (a fill), an
+// axis-aligned scale (separable weights per column) and any affine transform
+// (16.16 fixed-point walk). All sample the same way, so the fast paths agree
+// with the general one.
 #include "engine/render/Raster.h"
 
 #include "engine/render/Pixel.h"
@@ -295,6 +296,286 @@ void insideSteps(int64_t start, int64_t step, int64_t lo, int64_t hi, int& first
     }
 }
 
+// What every path of drawImage works from.
+struct ImageDraw {
+    Image& target;
+    const Image& source;
+    IntRect src; // the source rectangle, within the source
+    uint32_t tint;
+    BlendFunc func;
+    bool plain;  // untinted source-over: the commonest draw
+    bool masked; // the round mask's second pass: a row kernel of its own
+    // Taken once per draw: the rows call it many times.
+    const span::Kernels& kernels;
+};
+
+bool isWholePixelShift(const AffineTransform& m) {
+    return std::fabs(m.b) < EPS && std::fabs(m.c) < EPS && std::fabs(m.a - 1) < EPS &&
+           std::fabs(m.d - 1) < EPS && std::fabs(m.tx) < 1e7f && std::fabs(m.ty) < 1e7f &&
+           nearInteger(m.tx) && nearInteger(m.ty);
+}
+
+// A whole-pixel translation by (dx, dy): rows blended straight, nothing sampled.
+// `r` is what is written.
+void drawShifted(const ImageDraw& draw, int dx, int dy, const IntRect& r) {
+    for (int y = r.y; y < r.bottom(); ++y) {
+        const uint32_t* s = draw.source.row(y - dy) + (r.x - dx);
+        uint32_t* d = draw.target.row(y) + r.x;
+        if (draw.plain) {
+            draw.kernels.overRow(d, s, r.width);
+        } else if (draw.func.isSourceOver()) {
+            draw.kernels.overRowTinted(d, s, r.width, draw.tint);
+        } else if (draw.masked) {
+            draw.kernels.maskedByDestinationRow(d, s, r.width);
+        } else if (draw.func == BlendFunc::replace() && draw.tint == 0xFFFFFFFFu) {
+            std::copy(s, s + r.width, d);
+        } else {
+            for (int i = 0; i < r.width; ++i) {
+                put(d + i, s[i], draw.tint, draw.func, false);
+            }
+        }
+    }
+}
+
+// A stretched patch of one colour (a bubble's middle) is a fill; worth checking
+// when the source is much smaller than what it covers, `r`. False, and nothing
+// drawn, when it is not such a patch.
+bool fillStretchedUniform(const ImageDraw& draw, const IntRect& r, const IntRect& w) {
+    const IntRect& src = draw.src;
+    if (static_cast<int64_t>(src.width) * src.height * 4 >
+            static_cast<int64_t>(r.width) * r.height ||
+        !isUniform(draw.source, src)) {
+        return false;
+    }
+    uint32_t p = draw.source.pixel(src.x, src.y);
+    if (draw.tint != 0xFFFFFFFFu) {
+        p = modulate(p, draw.tint);
+    }
+    for (int y = w.y; y < w.bottom(); ++y) {
+        blendSpan(draw.target.row(y) + w.x, w.width, p, draw.func);
+    }
+    return true;
+}
+
+// An axis-aligned scale's source columns, one per written column: the pair of
+// source pixels and the right one's 8-bit weight; and, where the source is at
+// least two wide, the same as start pixels and 16-bit lane weights for the
+// resampling kernel.
+struct ScaledColumns {
+    struct Column {
+        int a, b;
+        uint32_t w;
+    };
+    std::vector<Column> columns;
+    std::vector<int> starts;
+    std::vector<uint16_t> weights;
+
+    // The window's columns [skip, skip + count) of the draw's columns from r.x.
+    void make(const IntRect& src, const AffineTransform& inv, const IntRect& r, size_t skip,
+              size_t count) {
+        columns.resize(count);
+        auto column = [&](size_t k, int fu) {
+            int sx = fu >> 16;
+            columns[k] = {std::clamp(sx, src.x, src.right() - 1),
+                          std::clamp(sx + 1, src.x, src.right() - 1),
+                          (static_cast<uint32_t>(fu) >> 8) & 0xFF};
+        };
+        // The source position of column i is linear in i: one 64-bit
+        // fixed-point step per column (32 fraction bits, so a row's drift
+        // stays far below the 8-bit weights), with the double formula kept
+        // for the far range. Both count from the draw's first column.
+        const double u0 = (inv.a * (r.x + 0.5) + inv.tx - 0.5) * 65536.0;
+        const double du = inv.a * 65536.0;
+        if (std::fabs(u0) + std::fabs(du) * r.width < 1e9) {
+            const int64_t step = std::llround(du * 65536.0);
+            int64_t u = std::llround(u0 * 65536.0) + static_cast<int64_t>(skip) * step;
+            for (size_t k = 0; k < count; ++k, u += step) {
+                column(k, static_cast<int>(u >> 16));
+            }
+        } else {
+            for (size_t k = 0; k < count; ++k) {
+                double x = static_cast<double>(r.x + static_cast<int>(skip + k)) + 0.5;
+                double u = std::clamp((inv.a * x + inv.tx - 0.5) * 65536.0, -1e9, 1e9);
+                column(k, static_cast<int>(std::floor(u)));
+            }
+        }
+        if (src.width < 2) {
+            return;
+        }
+        // The resampling loop always reads a pixel and its right neighbour:
+        // clamped columns become a full weight on the edge pixel of an
+        // in-bounds pair.
+        starts.resize(count);
+        weights.resize(count * 8);
+        for (size_t k = 0; k < count; ++k) {
+            const Column& c = columns[k];
+            int start = c.a;
+            uint32_t weight = c.w;
+            if (c.a == c.b) {
+                start = c.a == src.x ? src.x : c.a - 1;
+                weight = c.a == src.x ? 0 : 256;
+            }
+            starts[k] = start;
+            for (int lane = 0; lane < 4; ++lane) {
+                weights[k * 8 + lane] = static_cast<uint16_t>(256 - weight);
+                weights[k * 8 + 4 + lane] = static_cast<uint16_t>(weight);
+            }
+        }
+    }
+};
+
+// An axis-aligned scale, separable: each source row is interpolated
+// horizontally once into a row buffer and shared by the destination rows that
+// fall between it and its neighbour; the vertical mix then runs over whole
+// rows. `r` is the draw's pixels, `w` those written.
+void drawScaled(const ImageDraw& draw, const AffineTransform& inv, const IntRect& r,
+                const IntRect& w) {
+    const IntRect& src = draw.src;
+    const span::Kernels& kernels = draw.kernels;
+    // Reused between draws: most of them are small and frequent. The window's
+    // columns only, and only once a row needs them: a bubble's top and bottom
+    // edges are rows of one colour each.
+    thread_local ScaledColumns scaled;
+    thread_local std::vector<uint32_t> upper, lower, mixed;
+    const auto count = static_cast<size_t>(w.width);
+    bool columnsReady = false;
+    upper.resize(count);
+    lower.resize(count);
+    mixed.resize(count);
+    auto horizontal = [&](int sy, std::vector<uint32_t>& out) {
+        const uint32_t* s = draw.source.row(sy);
+        // Rows of one colour (the top and bottom edges of a bubble) are a fill.
+        const uint32_t first = s[src.x];
+        int x = src.x + 1;
+        while (x < src.right() && s[x] == first) {
+            ++x;
+        }
+        if (x == src.right()) {
+            kernels.fill(out.data(), static_cast<int>(count), first);
+            return;
+        }
+        if (!columnsReady) {
+            scaled.make(src, inv, r, static_cast<size_t>(w.x - r.x), count);
+            columnsReady = true;
+        }
+        if (src.width >= 2) {
+            kernels.resampleRow(out.data(), s, scaled.starts.data(), scaled.weights.data(),
+                                static_cast<int>(count));
+            return;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            // Branch-free: lerp of two equal pixels is exact, and a branch on
+            // it mispredicts along every soft edge.
+            const ScaledColumns::Column& c = scaled.columns[i];
+            out[i] = lerp(s[c.a], s[c.b], c.w);
+        }
+    };
+    int upperRow = -1, lowerRow = -1;
+    for (int y = w.y; y < w.bottom(); ++y) {
+        double v = std::clamp((inv.d * (y + 0.5) + inv.ty - 0.5) * 65536.0, -1e9, 1e9);
+        int fv = static_cast<int>(std::floor(v));
+        int sy = fv >> 16;
+        uint32_t wy = (static_cast<uint32_t>(fv) >> 8) & 0xFF;
+        int y0 = std::clamp(sy, src.y, src.bottom() - 1);
+        int y1 = std::clamp(sy + 1, src.y, src.bottom() - 1);
+        if (upperRow != y0) {
+            if (lowerRow == y0) {
+                std::swap(upper, lower);
+                std::swap(upperRow, lowerRow);
+            } else {
+                horizontal(y0, upper);
+                upperRow = y0;
+            }
+        }
+        if (lowerRow != y1 && wy != 0) {
+            horizontal(y1, lower);
+            lowerRow = y1;
+        }
+        uint32_t* d = draw.target.row(y) + w.x;
+        if (draw.plain) {
+            kernels.mixRowsOver(d, upper.data(), lower.data(), w.width, wy);
+        } else if (draw.func.isSourceOver()) {
+            const uint32_t* row = upper.data();
+            if (wy != 0) {
+                kernels.mixRows(mixed.data(), upper.data(), lower.data(), w.width, wy);
+                row = mixed.data();
+            }
+            kernels.overRowTinted(d, row, w.width, draw.tint);
+        } else if (draw.masked) {
+            const uint32_t* row = upper.data();
+            if (wy != 0) {
+                kernels.mixRows(mixed.data(), upper.data(), lower.data(), w.width, wy);
+                row = mixed.data();
+            }
+            kernels.maskedByDestinationRow(d, row, w.width);
+        } else {
+            for (int i = 0; i < w.width; ++i) {
+                uint32_t p = wy == 0 ? upper[i] : lerp(upper[i], lower[i], wy);
+                put(d + i, p, draw.tint, draw.func, false);
+            }
+        }
+    }
+}
+
+// Any affine map: walk each row in source space. A pixel is drawn when its
+// centre lands inside the source rectangle, as a GPU rasterises a quad.
+// 64-bit accumulators: a strongly shrunk picture has a huge inverse step.
+void drawTransformed(const ImageDraw& draw, const AffineTransform& inv, const IntRect& r,
+                     const IntRect& w, Patch* patch) {
+    const IntRect& src = draw.src;
+    const int64_t ux0 = int64_t{src.x} << 16, ux1 = int64_t{src.right()} << 16;
+    const int64_t vy0 = int64_t{src.y} << 16, vy1 = int64_t{src.bottom()} << 16;
+    constexpr double STEP_LIMIT = 1e12;
+    const double duReal = inv.a * 65536.0, dvReal = inv.b * 65536.0;
+    if (!(std::fabs(duReal) < STEP_LIMIT) || !(std::fabs(dvReal) < STEP_LIMIT)) {
+        return;
+    }
+    const auto du = static_cast<int64_t>(std::llround(duReal));
+    const auto dv = static_cast<int64_t>(std::llround(dvReal));
+    if (patch) {
+        patch->pixels.reset(r.width, r.height);
+        patch->at = r;
+    }
+    auto sample = [&](int64_t uc, int64_t vc) {
+        return sampleBilinear(draw.kernels, draw.source, static_cast<int>(uc - 0x8000),
+                              static_cast<int>(vc - 0x8000), src.x, src.right(), src.y,
+                              src.bottom());
+    };
+    for (int y = w.y; y < w.bottom(); ++y) {
+        double cx = r.x + 0.5, cy = y + 0.5;
+        double u0 = std::clamp((inv.a * cx + inv.c * cy + inv.tx) * 65536.0, -1e15, 1e15);
+        double v0 = std::clamp((inv.b * cx + inv.d * cy + inv.ty) * 65536.0, -1e15, 1e15);
+        auto uc = static_cast<int64_t>(std::floor(u0));
+        auto vc = static_cast<int64_t>(std::floor(v0));
+        // The row's pixels whose centre lands inside the source, found from the
+        // two linear bounds instead of a test at every pixel of the box.
+        int first = 0, end = r.width;
+        insideSteps(uc, du, ux0, ux1, first, end);
+        insideSteps(vc, dv, vy0, vy1, first, end);
+        first = std::max(first, w.x - r.x);
+        end = std::min(end, w.right() - r.x);
+        uint32_t* d = patch ? patch->pixels.row(y - r.y) : draw.target.row(y) + r.x;
+        uc += du * first;
+        vc += dv * first;
+        if (draw.plain) {
+            // put() for plain draws, kept in the loop.
+            for (int i = first; i < end; ++i, uc += du, vc += dv) {
+                uint32_t p = sample(uc, vc);
+                uint32_t a = alpha(p);
+                if (a == 255) {
+                    d[i] = p;
+                } else if (a != 0) {
+                    d[i] = over(p, d[i]);
+                }
+            }
+            continue;
+        }
+        for (int i = first; i < end; ++i, uc += du, vc += dv) {
+            put(d + i, sample(uc, vc), draw.tint, draw.func, false);
+        }
+    }
+}
+
 } // namespace
 
 void drawImage(Image& target, const IntRect& clip, const Image& source, const IntRect& sourceRect,
@@ -307,47 +588,28 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
         }
         window = nullptr;
     }
-    // Taken once per draw: the rows below call it many times.
-    const span::Kernels& kernels = span::activeKernels();
-    IntRect src = sourceRect.intersection(source.bounds());
+    const IntRect src = sourceRect.intersection(source.bounds());
     if (src.isEmpty() || alpha(tint) == 0) {
         return;
     }
+    const ImageDraw draw{target,
+                         source,
+                         src,
+                         tint,
+                         func,
+                         tint == 0xFFFFFFFFu && func.isSourceOver(),
+                         tint == 0xFFFFFFFFu && func == BlendFunc::maskedByDestination(),
+                         span::activeKernels()};
     const AffineTransform& m = sourceToPixel;
-    const bool plain = tint == 0xFFFFFFFFu && func.isSourceOver();
-    // The round mask's second pass: a row kernel of its own.
-    const bool masked = tint == 0xFFFFFFFFu && func == BlendFunc::maskedByDestination();
-    const bool axisAligned = std::fabs(m.b) < EPS && std::fabs(m.c) < EPS;
     const IntRect area = clip.intersection(target.bounds());
 
     // Whole-pixel translations first: the commonest draw, and its covered
     // rectangle is known without transforming corners.
-    if (axisAligned && std::fabs(m.a - 1) < EPS && std::fabs(m.d - 1) < EPS &&
-        std::fabs(m.tx) < 1e7f && std::fabs(m.ty) < 1e7f && nearInteger(m.tx) &&
-        nearInteger(m.ty)) {
+    if (isWholePixelShift(m)) {
         const int dx = roundSmall(m.tx);
         const int dy = roundSmall(m.ty);
         IntRect r = IntRect{src.x + dx, src.y + dy, src.width, src.height}.intersection(area);
-        if (window) {
-            r = r.intersection(*window);
-        }
-        for (int y = r.y; y < r.bottom(); ++y) {
-            const uint32_t* s = source.row(y - dy) + (r.x - dx);
-            uint32_t* d = target.row(y) + r.x;
-            if (plain) {
-                kernels.overRow(d, s, r.width);
-            } else if (func.isSourceOver()) {
-                kernels.overRowTinted(d, s, r.width, tint);
-            } else if (masked) {
-                kernels.maskedByDestinationRow(d, s, r.width);
-            } else if (func == BlendFunc::replace() && tint == 0xFFFFFFFFu) {
-                std::copy(s, s + r.width, d);
-            } else {
-                for (int i = 0; i < r.width; ++i) {
-                    put(d + i, s[i], tint, func, false);
-                }
-            }
-        }
+        drawShifted(draw, dx, dy, window ? r.intersection(*window) : r);
         return;
     }
 
@@ -365,227 +627,16 @@ void drawImage(Image& target, const IntRect& clip, const Image& source, const In
     if (r.isEmpty() || !finiteInverse(m, inv)) {
         return;
     }
-    // What is written: every choice and every sampling start below comes from
-    // `r`, so the pixels of the window do not depend on it.
+    // What is written: every choice and every sampling start in the paths comes
+    // from `r`, so the pixels of the window do not depend on it.
     const IntRect w = window ? r.intersection(*window) : r;
     if (w.isEmpty()) {
         return;
     }
-    if (axisAligned) {
-        // A stretched patch of one colour (a bubble's middle) is a fill; worth
-        // checking when the source is much smaller than what it covers.
-        if (static_cast<int64_t>(src.width) * src.height * 4 <=
-                static_cast<int64_t>(r.width) * r.height &&
-            isUniform(source, src)) {
-            uint32_t p = source.pixel(src.x, src.y);
-            if (tint != 0xFFFFFFFFu) {
-                p = modulate(p, tint);
-            }
-            for (int y = w.y; y < w.bottom(); ++y) {
-                blendSpan(target.row(y) + w.x, w.width, p, func);
-            }
-            return;
-        }
-        struct Column {
-            int a, b;
-            uint32_t w;
-        };
-        // Reused between draws: most of them are small and frequent.
-        // The window's columns only, and only once a row needs them: a
-        // bubble's top and bottom edges are rows of one colour each.
-        const auto skip = static_cast<size_t>(w.x - r.x);
-        const auto count = static_cast<size_t>(w.width);
-        thread_local std::vector<Column> columns;
-        thread_local std::vector<int> starts;
-        thread_local std::vector<uint16_t> weights;
-        const bool pairs = src.width >= 2;
-        bool columnsReady = false;
-        auto makeColumns = [&] {
-            columnsReady = true;
-            columns.resize(count);
-            auto column = [&](size_t k, int fu) {
-                int sx = fu >> 16;
-                columns[k] = {std::clamp(sx, src.x, src.right() - 1),
-                              std::clamp(sx + 1, src.x, src.right() - 1),
-                              (static_cast<uint32_t>(fu) >> 8) & 0xFF};
-            };
-            // The source position of column i is linear in i: one 64-bit
-            // fixed-point step per column (32 fraction bits, so a row's drift
-            // stays far below the 8-bit weights), with the double formula kept
-            // for the far range. Both count from the draw's first column.
-            const double u0 = (inv.a * (r.x + 0.5) + inv.tx - 0.5) * 65536.0;
-            const double du = inv.a * 65536.0;
-            if (std::fabs(u0) + std::fabs(du) * r.width < 1e9) {
-                const int64_t step = std::llround(du * 65536.0);
-                int64_t u = std::llround(u0 * 65536.0) + static_cast<int64_t>(skip) * step;
-                for (size_t k = 0; k < count; ++k, u += step) {
-                    column(k, static_cast<int>(u >> 16));
-                }
-            } else {
-                for (size_t k = 0; k < count; ++k) {
-                    double x = static_cast<double>(r.x + static_cast<int>(skip + k)) + 0.5;
-                    double u = std::clamp((inv.a * x + inv.tx - 0.5) * 65536.0, -1e9, 1e9);
-                    column(k, static_cast<int>(std::floor(u)));
-                }
-            }
-            // The same columns as start pixel and 16-bit weights for the
-            // resampling loop, which always reads a pixel and its right
-            // neighbour: clamped columns become a full weight on the edge pixel
-            // of an in-bounds pair.
-            if (pairs) {
-                starts.resize(count);
-                weights.resize(count * 8);
-                for (size_t k = 0; k < count; ++k) {
-                    const Column& c = columns[k];
-                    int start = c.a;
-                    uint32_t weight = c.w;
-                    if (c.a == c.b) {
-                        start = c.a == src.x ? src.x : c.a - 1;
-                        weight = c.a == src.x ? 0 : 256;
-                    }
-                    starts[k] = start;
-                    for (int lane = 0; lane < 4; ++lane) {
-                        weights[k * 8 + lane] = static_cast<uint16_t>(256 - weight);
-                        weights[k * 8 + 4 + lane] = static_cast<uint16_t>(weight);
-                    }
-                }
-            }
-        };
-        // Separable: each source row is interpolated horizontally once into a
-        // row buffer and shared by the destination rows that fall between it
-        // and its neighbour; the vertical mix then runs over whole rows.
-        thread_local std::vector<uint32_t> upper, lower, mixed;
-        upper.resize(count);
-        lower.resize(count);
-        mixed.resize(count);
-        int upperRow = -1, lowerRow = -1;
-        auto horizontal = [&](int sy, std::vector<uint32_t>& out) {
-            const uint32_t* s = source.row(sy);
-            // Rows of one colour (the top and bottom edges of a bubble) are a fill.
-            const uint32_t first = s[src.x];
-            int x = src.x + 1;
-            while (x < src.right() && s[x] == first) {
-                ++x;
-            }
-            if (x == src.right()) {
-                kernels.fill(out.data(), static_cast<int>(count), first);
-                return;
-            }
-            if (!columnsReady) {
-                makeColumns();
-            }
-            if (pairs) {
-                kernels.resampleRow(out.data(), s, starts.data(), weights.data(),
-                                    static_cast<int>(count));
-                return;
-            }
-            for (size_t i = 0; i < count; ++i) {
-                // Branch-free: lerp of two equal pixels is exact, and a branch on
-                // it mispredicts along every soft edge.
-                const Column& c = columns[i];
-                out[i] = lerp(s[c.a], s[c.b], c.w);
-            }
-        };
-        for (int y = w.y; y < w.bottom(); ++y) {
-            double v = std::clamp((inv.d * (y + 0.5) + inv.ty - 0.5) * 65536.0, -1e9, 1e9);
-            int fv = static_cast<int>(std::floor(v));
-            int sy = fv >> 16;
-            uint32_t wy = (static_cast<uint32_t>(fv) >> 8) & 0xFF;
-            int y0 = std::clamp(sy, src.y, src.bottom() - 1);
-            int y1 = std::clamp(sy + 1, src.y, src.bottom() - 1);
-            if (upperRow != y0) {
-                if (lowerRow == y0) {
-                    std::swap(upper, lower);
-                    std::swap(upperRow, lowerRow);
-                } else {
-                    horizontal(y0, upper);
-                    upperRow = y0;
-                }
-            }
-            if (lowerRow != y1 && wy != 0) {
-                horizontal(y1, lower);
-                lowerRow = y1;
-            }
-            uint32_t* d = target.row(y) + w.x;
-            if (plain) {
-                kernels.mixRowsOver(d, upper.data(), lower.data(), w.width, wy);
-            } else if (func.isSourceOver()) {
-                const uint32_t* row = upper.data();
-                if (wy != 0) {
-                    kernels.mixRows(mixed.data(), upper.data(), lower.data(), w.width, wy);
-                    row = mixed.data();
-                }
-                kernels.overRowTinted(d, row, w.width, tint);
-            } else if (masked) {
-                const uint32_t* row = upper.data();
-                if (wy != 0) {
-                    kernels.mixRows(mixed.data(), upper.data(), lower.data(), w.width, wy);
-                    row = mixed.data();
-                }
-                kernels.maskedByDestinationRow(d, row, w.width);
-            } else {
-                for (int i = 0; i < w.width; ++i) {
-                    uint32_t p = wy == 0 ? upper[i] : lerp(upper[i], lower[i], wy);
-                    put(d + i, p, tint, func, false);
-                }
-            }
-        }
-        return;
-    }
-
-    // Any affine map: walk each row in source space. A pixel is drawn when its
-    // centre lands inside the source rectangle, as a GPU rasterises a quad.
-    // 64-bit accumulators: a strongly shrunk picture has a huge inverse step.
-    const int64_t ux0 = int64_t{src.x} << 16, ux1 = int64_t{src.right()} << 16;
-    const int64_t vy0 = int64_t{src.y} << 16, vy1 = int64_t{src.bottom()} << 16;
-    constexpr double STEP_LIMIT = 1e12;
-    const double duReal = inv.a * 65536.0, dvReal = inv.b * 65536.0;
-    if (!(std::fabs(duReal) < STEP_LIMIT) || !(std::fabs(dvReal) < STEP_LIMIT)) {
-        return;
-    }
-    const auto du = static_cast<int64_t>(std::llround(duReal));
-    const auto dv = static_cast<int64_t>(std::llround(dvReal));
-    if (patch) {
-        patch->pixels.reset(r.width, r.height);
-        patch->at = r;
-    }
-    for (int y = w.y; y < w.bottom(); ++y) {
-        double cx = r.x + 0.5, cy = y + 0.5;
-        double u0 = std::clamp((inv.a * cx + inv.c * cy + inv.tx) * 65536.0, -1e15, 1e15);
-        double v0 = std::clamp((inv.b * cx + inv.d * cy + inv.ty) * 65536.0, -1e15, 1e15);
-        auto uc = static_cast<int64_t>(std::floor(u0));
-        auto vc = static_cast<int64_t>(std::floor(v0));
-        // The row's pixels whose centre lands inside the source, found from the
-        // two linear bounds instead of a test at every pixel of the box.
-        int first = 0, end = r.width;
-        insideSteps(uc, du, ux0, ux1, first, end);
-        insideSteps(vc, dv, vy0, vy1, first, end);
-        first = std::max(first, w.x - r.x);
-        end = std::min(end, w.right() - r.x);
-        uint32_t* d = patch ? patch->pixels.row(y - r.y) : target.row(y) + r.x;
-        uc += du * first;
-        vc += dv * first;
-        if (plain) {
-            // put() for plain draws, kept in the loop.
-            for (int i = first; i < end; ++i, uc += du, vc += dv) {
-                uint32_t p = sampleBilinear(kernels, source, static_cast<int>(uc - 0x8000),
-                                            static_cast<int>(vc - 0x8000), src.x, src.right(),
-                                            src.y, src.bottom());
-                uint32_t a = alpha(p);
-                if (a == 255) {
-                    d[i] = p;
-                } else if (a != 0) {
-                    d[i] = over(p, d[i]);
-                }
-            }
-            continue;
-        }
-        for (int i = first; i < end; ++i, uc += du, vc += dv) {
-            uint32_t p = sampleBilinear(kernels, source, static_cast<int>(uc - 0x8000),
-                                        static_cast<int>(vc - 0x8000), src.x, src.right(), src.y,
-                                        src.bottom());
-            put(d + i, p, tint, func, false);
-        }
+    if (isTurned(m)) {
+        drawTransformed(draw, inv, r, w, patch);
+    } else if (!fillStretchedUniform(draw, r, w)) {
+        drawScaled(draw, inv, r, w);
     }
 }
 

@@ -1,5 +1,19 @@
 // Renderer: design units to target pixels, clips, and the node-level draw
 // calls mapped onto the rasteriser.
+//
+// Sections, in file order:
+//   1. Helpers: rounding, colour bits, merging damaged rectangles.
+//   2. The frame: beginFrame, endFrame, partial redraw and recording, the
+//      deferred clear, frameBuffer.
+//   3. Commands: submit (recorded, or drawn at once), execute, sign (what two
+//      frames compare a command by).
+//   4. The recorded frame's end: finishFrame, what covers what (opaqueCover,
+//      plainBackground), redraw of an area, turned-picture patches,
+//      the background fill and findDamage.
+//   5. Space and clips: design size, savePng, the clip stack, visibility.
+//   6. Draw calls: fills, gradients, images (and their scaled cache), masks,
+//      nine-slices.
+//   7. Render targets: drawing into an image of the caller's.
 #include "engine/render/Renderer.h"
 
 #include "engine/render/NineSliceGeometry.h"
@@ -14,6 +28,8 @@
 #include <optional>
 
 namespace engine {
+
+// ---- 1. Helpers
 
 namespace {
 
@@ -117,6 +133,8 @@ void addDamage(std::vector<IntRect>& rects, IntRect r, std::size_t limit) {
 
 } // namespace
 
+// ---- 2. The frame
+
 void Renderer::beginFrame(int pixelWidth, int pixelHeight, Color4B clearColor) {
     finishFrame();
     if (frame_.width() != pixelWidth || frame_.height() != pixelHeight) {
@@ -167,6 +185,8 @@ const Image& Renderer::frameBuffer() const {
     flushClear();
     return frame_;
 }
+
+// ---- 3. Commands
 
 void Renderer::submit(Command command) {
     if (recordingFrame()) {
@@ -258,6 +278,8 @@ Renderer::Signature Renderer::sign(const Command& c) const {
     }
     return out;
 }
+
+// ---- 4. The recorded frame's end
 
 void Renderer::finishFrame() const {
     if (!recordingFrame_) {
@@ -569,6 +591,8 @@ void Renderer::findDamage(std::vector<IntRect>& damage) const {
     }
 }
 
+// ---- 5. Space and clips
+
 void Renderer::setDesignSize(Size designSize) {
     if (designSize.width <= 0 || designSize.height <= 0) {
         return;
@@ -612,6 +636,8 @@ bool Renderer::isVisible(const Rect& worldRect) const {
     return px.maxX() > clip.x && px.minX() < clip.right() && px.maxY() > clip.y &&
            px.minY() < clip.bottom();
 }
+
+// ---- 6. Draw calls
 
 void Renderer::fillRect(const AffineTransform& nodeToWorld, const Rect& localRect, Color4B color,
                         BlendFunc blend) {
@@ -816,6 +842,8 @@ void Renderer::drawNineSlice(const AffineTransform& nodeToWorld, const Image& im
         drawImage(toWorld, image, source, patch.destination, patchStyle);
     }
 }
+
+// ---- 7. Render targets
 
 void Renderer::beginTarget(Image& target, const AffineTransform& worldToPixel) {
     saved_.push_back({target_, worldToPixel_, std::move(clips_)});
