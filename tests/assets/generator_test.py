@@ -49,6 +49,27 @@ def tree_digest(folder):
     return digest.hexdigest()
 
 
+class SharedBrokenSources(unittest.TestCase):
+    """The broken sources the app's converter is tested on too
+    (tests/story/StorySourceTest.cpp): the same faults, all of them, at their lines."""
+
+    def test_every_fault_of_a_source_at_its_line(self):
+        sys.path.insert(0, os.path.join(ROOT, "tools", "assets"))
+        import storysrc
+        fixtures = os.path.join(ROOT, "tests", "fixtures", "storysource")
+        with open(os.path.join(fixtures, "tiny.story"), encoding="utf-8") as f:
+            base = f.read()
+        with open(os.path.join(fixtures, "broken-cases.json"), encoding="utf-8") as f:
+            cases = json.load(f)
+        self.assertEqual(storysrc.parse_text("tiny.story", base.encode(), ["dusk"]).errors, [])
+        for case in cases:
+            with self.subTest(case["name"]):
+                self.assertIn(case["replace"], base)
+                text = base.replace(case["replace"], case["with"], 1)
+                story = storysrc.parse_text("tiny.story", text.encode(), ["dusk"])
+                self.assertEqual([str(e) for e in story.errors], ["tiny.story:" + f for f in case["faults"]])
+
+
 class Generator(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -146,11 +167,12 @@ class Generator(unittest.TestCase):
         path = os.path.join(self.sources, "new_tale.story")
         cases = [
             # Found by the generator while reading the source.
-            ("Kit: hello", "Bob: hello", 9, "unknown speaker 'Bob'"),
-            ("? Stay -> stay.json", "? Stay -> stray.json", 10, "branch file 'stray.json'"),
-            ("Me: bye", "[100] Me: bye", 17, "line value 100 is already used at line 16"),
+            ("Kit: hello", "Bob: hello", 9, "error: unknown speaker 'Bob'"),
+            ("? Stay -> stay.json", "? Stay -> stray.json", 10, "error: branch file 'stray.json'"),
+            ("Me: bye", "[100] Me: bye", 17, "error: line value 100 is already used at line 16"),
             # Found by velmora-storycheck on the built files, located in the source.
-            ("Me: bye", "Me: bye {nosuchemoji}", 17, 'emoji "nosuchemoji" has no picture'),
+            ("Me: bye", "Me: bye {smiel}", 17, 'error: emoji "smiel" has no picture '
+                                              'emoji_64/smiel.png; did you mean "smile"?'),
         ]
         try:
             for old, new, line, why in cases:
@@ -160,6 +182,7 @@ class Generator(unittest.TestCase):
                     run = self.generate()
                     self.assertEqual(run.returncode, 1, run.stderr)
                     self.assertIn(f"{path}:{line}: {why}", run.stderr)
+                    self.assertIn("1 error; nothing was written", run.stderr)
                     self.assertEqual(tree_digest(self.content), before)
                     self.assertEqual(sorted(os.listdir(self.content)), ["emoji_64", "fonts", "stories"])
         finally:

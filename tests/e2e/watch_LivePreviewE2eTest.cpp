@@ -95,7 +95,7 @@ TEST_F(WatchE2eTest, AnEditShowsAtTheSamePlaceAndABrokenEditKeepsTheStory) {
               (std::vector<std::string>{"zero", "one", "two, edited", "three", "four"}));
     app.send("quit");
     EXPECT_EQ(app.finish(), 0) << app.errorText();
-    EXPECT_EQ(messageBoxes("stories/live/story.json:-: invalid JSON at line 1"), 1);
+    EXPECT_EQ(messageBoxes("stories/live/story.json:-: error: invalid JSON at line 1"), 1);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST_F(GlyphCoverageTest, ReportsOnlyCharactersNoPackagedFaceHas) {
     // No packaged face has Japanese, whatever the machine has installed; each
     // character is named once.
     EXPECT_EQ(findingsFor("ok \xe6\x97\xa5\xe6\x9c\xac\xe6\x97\xa5 \xf4\x8f\xbf\xbd"),
-              "stories/tiny/left.json:0: characters no face of the font chain can draw: "
+              "stories/tiny/left.json:0: error: characters no face of the font chain can draw: "
               "\"\xe6\x97\xa5\" (U+65E5), \"\xe6\x9c\xac\" (U+672C), \"\xf4\x8f\xbf\xbd\" "
               "(U+10FFFD)\n");
 }

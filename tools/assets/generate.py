@@ -7,11 +7,12 @@ content/README.md is rewritten whenever the sheets and pictures are.
 Parts: sheets, pictures, stories, emoji, fonts, sounds.
 
 Stories: every DIR/*.story (tools/assets/stories by default) is compiled, in
-the order of their "order:" headers, then by id. A fault in a source stops the
-run with "FILE:LINE: what is wrong" and exit status 1 before anything is
-written; the stories are built in a temporary folder beside content/stories,
-checked there with velmora-storycheck when one is built, and moved into place
-only when all is well, so a failure leaves content/ exactly as it was.
+the order of their "order:" headers, then by id. Faults in the sources stop the
+run, each as "FILE:LINE: error: what is wrong", with exit status 1 before
+anything is written; the stories are built in a temporary folder beside
+content/stories, checked there with velmora-storycheck (built first where a
+build folder is configured), and moved into place only when all is well, so a
+failure leaves content/ exactly as it was.
 """
 
 import argparse
@@ -85,7 +86,10 @@ def read_stories(folder):
     """Every story source of the folder, parsed, in catalogue order."""
     stories = [storysrc.parse(p, art.MOTIFS) for p in sorted(glob.glob(os.path.join(folder, "*.story")))]
     if not stories:
-        raise storysrc.SourceError(folder, 0, "no .story files")
+        raise storysrc.SourceErrors([storysrc.SourceError(folder, 0, "no .story files")])
+    errors = [e for s in stories for e in s.errors]
+    if errors:
+        raise storysrc.SourceErrors(errors)
     # Stories with an order come first, by it; the rest after them, by id.
     stories.sort(key=lambda s: (s.order is None, s.order if s.order is not None else 0, s.story_id))
     return stories
@@ -99,11 +103,29 @@ def find_storycheck():
     return next((c for c in candidates if c and os.access(c, os.X_OK)), None)
 
 
+def build_storycheck():
+    """On a checkout with a configured build folder, builds the checker there;
+    otherwise says how. Returns the checker or None."""
+    for build in ("build",):
+        folder = os.path.join(ROOT, build)
+        if os.path.isfile(os.path.join(folder, "build.ninja")) or os.path.isfile(os.path.join(folder, "Makefile")):
+            print(f"note: building velmora-storycheck in {build}/ to check the stories", file=sys.stderr)
+            built = subprocess.run(["cmake", "--build", folder, "--target", "velmora-storycheck"],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            if built.returncode == 0:
+                return find_storycheck()
+            print(built.stderr.strip(), file=sys.stderr)
+            break
+    print("note: velmora-storycheck is not built, so the stories were not checked; build it with\n"
+          "  cmake -S . -B build -G Ninja && cmake --build build --target velmora-storycheck\n"
+          "and run the generator again", file=sys.stderr)
+    return None
+
+
 def check_built(build_root, stories):
     """Runs the checker on the built stories; its errors, located in the sources."""
-    checker = find_storycheck()
+    checker = find_storycheck() or build_storycheck()
     if not checker:
-        print("note: velmora-storycheck is not built; the stories were not checked", file=sys.stderr)
         return []
     result = subprocess.run([checker, "--json", "--content", build_root], capture_output=True, text=True)
     if result.returncode not in (0, 1):
@@ -123,7 +145,7 @@ def check_built(build_root, stories):
             where = f"{story.path}:1"
         else:
             where = finding["file"]
-        errors.append(f"{where}: {finding['message']}")
+        errors.append(f"{where}: error: {finding['message']}")
     return errors
 
 
@@ -141,7 +163,7 @@ def make_stories(rendered, sources=STORIES):
         shots = {}
         for story in stories:
             out = os.path.join(build, story.story_id)
-            storysrc.write(story, out)
+            storysrc.write(story, out, os.path.join(root, story.story_id))
             cover = art.picture(story.story_id, "cover_" + story.story_id, *COVER_PX, radius=5,
                                 title=story.title)
             save(cover, os.path.join(out, "grid.png"))
@@ -255,11 +277,15 @@ def main():
                 make_stories(rendered, args.stories)
             else:
                 PARTS[part](rendered)
-    except storysrc.SourceError as error:
+    except storysrc.SourceErrors as error:
         print(error, file=sys.stderr)
+        count = len(error.errors)
+        print(f"{count} error{'s' if count != 1 else ''}; nothing was written", file=sys.stderr)
         sys.exit(1)
     except StoryBuildError as error:
         print(error, file=sys.stderr)
+        count = len(error.lines)
+        print(f"{count} error{'s' if count != 1 else ''}; nothing was written", file=sys.stderr)
         sys.exit(1)
     story_order = rendered.pop("story_order", None)
     if "w800" in rendered and all(n in rendered["w800"] for n in pictures.PICTURES):
@@ -273,7 +299,7 @@ def main():
             rendered["mock-ups (w800 frames, half size)"] = mockups.all_mockups(
                 rendered["w800"], rendered["shared"], order, rendered["w800"])
         contact_sheet(rendered, args.contact)
-        print(f"contact sheet: {args.contact}")
+        print(f"contact sheet (every picture drawn, to look over at once): {args.contact}")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "tools/storycheck/ContentFolders.h"
 #include "tools/storycheck/ListChecker.h"
 #include "tools/storycheck/ScriptChecker.h"
+#include "tools/storycheck/StorySummary.h"
 #include "tools/storycheck/VersionCompare.h"
 
 #include <CLI/CLI.hpp>
@@ -24,14 +25,18 @@ struct Options {
     std::vector<std::string> positional;
     std::vector<std::string> against;
     bool json = false;
+    bool strict = false;
 };
 
 const char* const DESCRIPTION =
     "Checks a story list and every story it lists, as the app reads them.\n"
     "Content folders are searched in the order given, the first one that has a file\n"
     "wins (as with velmora --content), so an author's folder given before the\n"
-    "packaged content adds stories to it. Prints FILE:NODE: message per finding\n"
-    "and a summary per story. Exit 0 without errors, 1 with errors, 2 on misuse.";
+    "packaged content adds stories to it. Prints one line per finding, PLACE:\n"
+    "error:|warning:|note: message, where PLACE is the .story line the story came\n"
+    "from (FILE:NODE for script files without a source map), and a summary per\n"
+    "story. Exit 0 without errors, 1 with errors (or, with --strict, when an update\n"
+    "would move saved places or reactions), 2 on misuse.";
 
 // Builds the parser; `options` receives the values.
 void describe(CLI::App& app, Options& options) {
@@ -47,6 +52,8 @@ void describe(CLI::App& app, Options& options) {
                    "the saved places and reactions the change moves or orphans")
         ->type_name("OLD_DIR")
         ->allow_extra_args(false);
+    app.add_flag("--strict", options.strict,
+                 "with --against: exit 1 when any saved place or reaction would move");
     app.add_flag("--json", options.json,
                  "one JSON object per finding and line: file, node, severity, message");
     app.set_version_flag("--version", std::string("velmora-storycheck ") + VELMORA_VERSION,
@@ -107,6 +114,7 @@ int runStorycheck(const std::vector<std::string>& args, std::ostream& out, std::
             summaries.push_back(std::move(summary));
         }
     }
+    int moves = 0;
     if (!options.against.empty()) {
         const ContentFolders older = foldersOf(options.against);
         const std::vector<std::string> before = listedStories(older);
@@ -116,7 +124,7 @@ int runStorycheck(const std::vector<std::string>& args, std::ostream& out, std::
                 both.push_back(id);
             }
         }
-        compareVersions(older, folders, both, findings);
+        moves = compareVersions(older, folders, both, findings);
     }
 
     bool errors = false;
@@ -128,6 +136,11 @@ int runStorycheck(const std::vector<std::string>& args, std::ostream& out, std::
         for (const StorySummary& summary : summaries) {
             out << summary.format() << "\n";
         }
+    }
+    if (options.strict && moves > 0) {
+        err << "velmora-storycheck: --strict: " << counted(moves, "line", "lines")
+            << " of the update would move saved places or reactions\n";
+        return EXIT_FINDINGS;
     }
     return errors ? EXIT_FINDINGS : EXIT_CLEAN;
 }

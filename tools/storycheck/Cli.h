@@ -8,7 +8,7 @@
 
 namespace velmora::storycheck {
 
-constexpr int EXIT_CLEAN = 0;    // no errors (warnings and notices may be printed)
+constexpr int EXIT_CLEAN = 0;    // no errors (warnings and notes may be printed)
 constexpr int EXIT_FINDINGS = 1; // at least one error
 constexpr int EXIT_USAGE = 2;
 

@@ -10,8 +10,8 @@ const char* severityName(Severity severity) {
     switch (severity) {
     case Severity::Warning:
         return "warning";
-    case Severity::Notice:
-        return "notice";
+    case Severity::Note:
+        return "note";
     case Severity::Error:
         break;
     }
@@ -19,10 +19,10 @@ const char* severityName(Severity severity) {
 }
 
 std::string Finding::format() const {
-    const std::string where = file + ":" + (node < 0 ? std::string("-") : std::to_string(node));
-    const std::string kind =
-        severity == Severity::Error ? std::string() : std::string(severityName(severity)) + ": ";
-    return where + ": " + kind + message;
+    const std::string where =
+        source.empty() ? file + ":" + (node < 0 ? std::string("-") : std::to_string(node))
+                       : source + ":" + std::to_string(sourceLine);
+    return where + ": " + severityName(severity) + ": " + message;
 }
 
 std::string Finding::toJson() const {
@@ -41,6 +41,12 @@ std::string Finding::toJson() const {
     out.String(severityName(severity));
     out.Key("message");
     out.String(message.data(), static_cast<rapidjson::SizeType>(message.size()));
+    if (!source.empty()) {
+        out.Key("source");
+        out.String(source.data(), static_cast<rapidjson::SizeType>(source.size()));
+        out.Key("line");
+        out.Int(sourceLine);
+    }
     out.EndObject();
     return buffer.GetString();
 }

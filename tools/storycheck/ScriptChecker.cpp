@@ -7,6 +7,7 @@
 #include "src/story/LineValue.h"
 #include "src/story/NodeKind.h"
 #include "src/story/ScriptFiles.h"
+#include "src/story/SourceText.h"
 #include "tools/storycheck/DrawableText.h"
 #include "tools/storycheck/JsonFile.h"
 
@@ -37,7 +38,50 @@ int countWords(const std::string& text) {
 } // namespace
 
 ScriptChecker::ScriptChecker(const ContentFolders& folders, std::string storyId)
-    : folders_(folders), storyId_(std::move(storyId)) {}
+    : folders_(folders), storyId_(std::move(storyId)), map_(SourceMap::load(folders_, storyId_)) {}
+
+std::string ScriptChecker::placeOf(const std::string& file, int node) const {
+    if (map_) {
+        if (auto place = map_->place(file, node)) {
+            return *place;
+        }
+    }
+    return shown(file) + ":" + (node < 0 ? std::string("-") : std::to_string(node));
+}
+
+void ScriptChecker::locate(Findings& findings, std::size_t first) const {
+    if (!map_) {
+        return;
+    }
+    const std::vector<std::string> files = map_->files();
+    for (std::size_t i = first; i < findings.size(); ++i) {
+        Finding& finding = findings[i];
+        for (const std::string& file : files) {
+            if (shown(file) != finding.file) {
+                continue;
+            }
+            if (const auto line = map_->line(file, finding.node)) {
+                finding.source = map_->source();
+                finding.sourceLine = *line;
+            }
+            break;
+        }
+    }
+}
+
+// The names of a folder's files with (or, `matching` false, without) `extension`,
+// whole or as stems: what a misspelt name may have meant.
+std::vector<std::string> ScriptChecker::namesUnder(const std::string& folder, const char* extension,
+                                                   bool matching, bool whole) const {
+    std::vector<std::string> names;
+    for (const std::string& name : folders_.filesUnder(folder)) {
+        const fs::path path(name);
+        if ((path.extension() == extension) == matching) {
+            names.push_back(whole ? name : path.stem().string());
+        }
+    }
+    return names;
+}
 
 std::string ScriptChecker::scriptPath(const std::string& file) const {
     return "stories/" + storyId_ + "/" + file;
@@ -48,6 +92,7 @@ std::string ScriptChecker::shown(const std::string& file) const {
 }
 
 StorySummary ScriptChecker::check(Findings& findings) {
+    const std::size_t before = findings.size();
     const std::string first(story::FIRST_SCRIPT_FILE);
     queue_.push_back(first);
     files_[first];
@@ -57,6 +102,7 @@ StorySummary ScriptChecker::check(Findings& findings) {
     }
     reportUnreachable(findings);
     reportEndlessLoops(findings);
+    locate(findings, before);
 
     StorySummary summary;
     summary.storyId = storyId_;
@@ -74,6 +120,7 @@ StorySummary ScriptChecker::check(Findings& findings) {
 
 void ScriptChecker::checkFile(const std::string& file, Findings& findings) {
     const std::string where = shown(file);
+    currentFile_ = file;
     FileFacts facts;
     auto doc = loadJson(folders_, scriptPath(file), findings);
     unreadable_ = unreadable_ || !doc || !doc->IsArray();
@@ -171,7 +218,12 @@ void ScriptChecker::checkChoice(const std::string& where, const rapidjson::Value
                 {where, index,
                  "branch file " + quoted(name) + " must name a file inside the story folder"});
         } else if (!folders_.exists(scriptPath(name))) {
-            findings.push_back({where, index, "branch file " + quoted(name) + " is missing"});
+            const std::string guess = story::source::closest(
+                name, namesUnder("stories/" + storyId_, ".json", true, true));
+            findings.push_back(
+                {where, index,
+                 "branch file " + quoted(name) + " is missing" +
+                     (guess.empty() ? "" : "; did you mean " + quoted(guess) + "?")});
         } else {
             facts.branches.push_back(name);
         }
@@ -217,9 +269,12 @@ void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Valu
                 {where, index,
                  "emoji name " + quoted(name) + " may use only letters, digits, \"_\" and \"-\""});
         } else if (!folders_.exists(story::emojiPicturePath(name))) {
+            const std::string guess =
+                story::source::closest(name, namesUnder("emoji_64", ".png", true, false));
             findings.push_back(
                 {where, index,
-                 "emoji " + quoted(name) + " has no picture " + story::emojiPicturePath(name)});
+                 "emoji " + quoted(name) + " has no picture " + story::emojiPicturePath(name) +
+                     (guess.empty() ? "" : "; did you mean " + quoted(guess) + "?")});
         }
     }
 }
@@ -260,7 +315,7 @@ void ScriptChecker::checkLineValue(const std::string& where, const rapidjson::Va
              "\"lineValue\" " + quoted(jsonText(*line)) + " is not a decimal integer"});
         return;
     }
-    const std::string here = where + ":" + std::to_string(index);
+    const std::string here = placeOf(currentFile_, index);
     const auto [it, fresh] = lineValues_.emplace(*value, here);
     if (!fresh) {
         findings.push_back({where, index,
@@ -284,7 +339,11 @@ void ScriptChecker::checkPicture(const std::string& where, const rapidjson::Valu
             {where, index,
              "picture " + quoted(name) + " must name a file inside the story folder"});
     } else if (!folders_.exists(scriptPath(name))) {
-        findings.push_back({where, index, "picture " + quoted(name) + " is missing"});
+        const std::string guess =
+            story::source::closest(name, namesUnder("stories/" + storyId_, ".json", false, true));
+        findings.push_back({where, index,
+                            "picture " + quoted(name) + " is missing" +
+                                (guess.empty() ? "" : "; did you mean " + quoted(guess) + "?")});
     }
 }
 

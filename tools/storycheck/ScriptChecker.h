@@ -6,6 +6,7 @@
 #include "src/story/NodeKind.h"
 #include "tools/storycheck/ContentFolders.h"
 #include "tools/storycheck/Finding.h"
+#include "tools/storycheck/SourceMap.h"
 #include "tools/storycheck/StorySummary.h"
 
 #include <map>
@@ -53,9 +54,17 @@ private:
     void reportUnreachable(Findings& findings);
     void reportEndlessLoops(Findings& findings);
     double longestPath(const std::string& file, std::set<std::string>& onPath);
+    // "FILE.story:LINE" where the source map covers the file, else "FILE:NODE".
+    std::string placeOf(const std::string& file, int node) const;
+    // Gives the findings from `first` on their .story lines.
+    void locate(Findings& findings, std::size_t first) const;
+    std::vector<std::string> namesUnder(const std::string& folder, const char* extension,
+                                        bool matching, bool whole) const;
 
     const ContentFolders& folders_;
     std::string storyId_;
+    std::optional<SourceMap> map_;
+    std::string currentFile_;                // the file checkFile is reading
     std::map<std::string, FileFacts> files_; // reached files, by name in the story folder
     std::vector<std::string> queue_;
     std::map<long long, std::string> lineValues_; // value -> "FILE:NODE" of its first use

@@ -12,12 +12,17 @@ double readingSeconds(int nodes, int words) {
     return nodes * 1.0 + words / WORDS_PER_SECOND;
 }
 
+std::string counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string StorySummary::format() const {
     const int minutes = std::max(1, static_cast<int>(std::lround(longestReadSeconds / 60.0)));
-    return storyId + ": " + std::to_string(nodes) + " nodes in " + std::to_string(files) +
-           " files, " + std::to_string(words) + " words, " + std::to_string(branchPoints) +
-           " branch points, " + std::to_string(endings) + " endings, about " +
-           std::to_string(minutes) + " min to read";
+    return storyId + ": " + counted(nodes, "node", "nodes") + " in " +
+           counted(files, "file", "files") + ", " + counted(words, "word", "words") + ", " +
+           counted(branchPoints, "branch point", "branch points") + ", " +
+           counted(endings, "ending", "endings") + ", about " + std::to_string(minutes) +
+           " min to read";
 }
 
 } // namespace velmora::storycheck

@@ -5,6 +5,9 @@
 
 namespace velmora::storycheck {
 
+// "1 ending", "2 endings".
+std::string counted(int count, const char* one, const char* many);
+
 struct StorySummary {
     std::string storyId;
     int files = 0;                 // script files reachable from story.json
