@@ -114,7 +114,7 @@ bool SideMenu::show() {
     shown = true;
     panel->runAction(engine::moveBy(SLIDE_TIME, {8 - panelWidth, 0}));
     if (engine::Ref<engine::Node> overlay = parentLayer.lock()) {
-        overlay->runAction(engine::fadeTo(0.25, DIM_OPACITY));
+        fadeOverlay(*overlay, 0.25, DIM_OPACITY);
     }
     game->playSound(OPEN_SOUND);
     return true;
@@ -133,10 +133,19 @@ bool SideMenu::hide() {
                              }
                          })));
     if (engine::Ref<engine::Node> overlay = parentLayer.lock()) {
-        overlay->runAction(engine::fadeTo(SLIDE_TIME, 0));
+        // A menu closed during its 0.25 s opening fade would otherwise be
+        // outlasted by that fade and leave the scene dimmed with no menu on it.
+        fadeOverlay(*overlay, SLIDE_TIME, 0);
     }
     game->playSound(CLOSE_SOUND);
     return true;
+}
+
+void SideMenu::fadeOverlay(engine::Node& overlay, float seconds, unsigned char opacity) {
+    overlay.stopActionByTag(DIM_FADE_TAG);
+    engine::Ref<engine::Action> fade = engine::fadeTo(seconds, opacity);
+    fade->setTag(DIM_FADE_TAG);
+    overlay.runAction(fade);
 }
 
 void SideMenu::closingStep() {

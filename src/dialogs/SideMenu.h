@@ -28,6 +28,9 @@ public:
     static constexpr int TAG_DATA_SETTINGS = 9;
     static constexpr int TOUCH_PRIORITY = -14;
     static constexpr unsigned char DIM_OPACITY = 175;
+    // The tag of the menu's fades on the overlay, so that closing can stop an
+    // opening fade still under way.
+    static constexpr int DIM_FADE_TAG = 0x5d1e;
     static constexpr float SLIDE_TIME = 0.2f;
     static constexpr const char* OPEN_SOUND = "sounds/VL_SideBar_Open.mp3";
     static constexpr const char* CLOSE_SOUND = "sounds/VL_SideBar_Close.mp3";
@@ -60,6 +63,7 @@ private:
     using engine::Layer::init;
     void touchEnded(const engine::Touch& touch);
     void closingStep();
+    void fadeOverlay(engine::Node& overlay, float seconds, unsigned char opacity);
     engine::Ref<engine::Sprite> addItem(const char* frame, int tag, float y);
 
     engine::Ref<engine::TouchListener> touchListener;
