@@ -13,8 +13,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
     set(VELMORA_GCC12 ON)
 endif()
 
+#
+# A switch over an enum that leaves a value out is an error in every build, not
+# only under VELMORA_WERROR: the navigator's dialog builder and the message kinds
+# rely on the compiler to refuse a kind without its case.
 function(velmora_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror=switch)
     if(VELMORA_GCC12)
         target_compile_options(${target} PRIVATE -Wno-restrict)
     endif()

@@ -39,12 +39,26 @@ std::unique_ptr<Navigator>& installed() {
 
 } // namespace
 
-std::optional<DialogKind> dialogForEvent(const std::string& event) {
-    if (event == "EVENT_HELP_DIALOG") {
-        return DialogKind::Help;
+constexpr bool rowsInEnumOrder() {
+    for (std::size_t i = 0; i < std::size(DIALOG_KINDS); ++i) {
+        if (DIALOG_KINDS[i].kind != static_cast<DialogKind>(i)) {
+            return false;
+        }
     }
-    if (event == "EVENT_DATA_SETTINGS_DIALOG") {
-        return DialogKind::DataSettings;
+    return true;
+}
+static_assert(rowsInEnumOrder());
+
+const DialogKindRow& dialogKindRow(DialogKind kind) {
+    // The rows are in the enum's order, both being made from one list.
+    return DIALOG_KINDS[static_cast<std::size_t>(kind)];
+}
+
+std::optional<DialogKind> dialogForEvent(const std::string& event) {
+    for (const DialogKindRow& row : DIALOG_KINDS) {
+        if (row.menuEvent && event == row.menuEvent) {
+            return row.kind;
+        }
     }
     return std::nullopt;
 }

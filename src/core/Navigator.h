@@ -9,15 +9,31 @@
 #include "engine/base/WeakRef.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "src/core/DialogKindList.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-// TagPicker is the catalogue's own: it opens itself (markOpen) rather than
-// through a builder, since its buttons sit straight on the overlay.
-enum class DialogKind { SideMenu, Help, DataSettings, TagPicker };
+#define VELMORA_DIALOG_ENUM(kind, dialogClass, event) kind,
+enum class DialogKind { VELMORA_DIALOG_KINDS(VELMORA_DIALOG_ENUM) };
+#undef VELMORA_DIALOG_ENUM
+
+struct DialogKindRow {
+    DialogKind kind;
+    const char* name;
+    // The class of the dialog the navigator builds; null when it opens itself.
+    const char* dialogClass;
+    // The side menu's custom event for it; null when the menu does not open it.
+    const char* menuEvent;
+};
+
+#define VELMORA_DIALOG_ROW(kind, dialogClass, event) {DialogKind::kind, #kind, dialogClass, event},
+inline constexpr DialogKindRow DIALOG_KINDS[] = {VELMORA_DIALOG_KINDS(VELMORA_DIALOG_ROW)};
+#undef VELMORA_DIALOG_ROW
+
+const DialogKindRow& dialogKindRow(DialogKind kind);
 
 // What came of a request: the callers stay where they are on anything but Opened.
 enum class NavStatus { Opened, NotInstalled, NoScreen, Busy };

@@ -155,11 +155,20 @@ void SideMenu::closingStep() {
         root->removeFromParent(true);
     }
     // Sent after the removal, so the scene sees a menu-free overlay.
-    if (item == TAG_HELP) {
-        game->sendCustomEvent("EVENT_HELP_DIALOG");
-    } else if (item == TAG_DATA_SETTINGS) {
-        game->sendCustomEvent("EVENT_DATA_SETTINGS_DIALOG");
+    if (std::optional<DialogKind> kind = dialogOfItem(item)) {
+        if (const char* event = dialogKindRow(*kind).menuEvent) {
+            game->sendCustomEvent(event);
+        }
     }
+}
+
+std::optional<DialogKind> SideMenu::dialogOfItem(int tag) {
+    for (const DialogItem& item : DIALOG_ITEMS) {
+        if (item.tag == tag) {
+            return item.opens;
+        }
+    }
+    return std::nullopt;
 }
 
 void SideMenu::onEnter() {
@@ -200,11 +209,6 @@ void SideMenu::handleClick(int tag) {
     case TAG_CLOSE:
         hide();
         break;
-    case TAG_HELP:
-    case TAG_DATA_SETTINGS:
-        pendingItem = tag;
-        hide();
-        break;
     case TAG_INVITE:
         PCInviteFriends();
         game->playSound(CLICK_SOUND);
@@ -234,6 +238,10 @@ void SideMenu::handleClick(int tag) {
         break;
     }
     default:
+        if (dialogOfItem(tag)) {
+            pendingItem = tag;
+            hide();
+        }
         break;
     }
 }

@@ -10,7 +10,9 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/NineSlice.h"
 #include "engine/scene/Sprite.h"
+#include "src/core/Navigator.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,15 @@ public:
     static constexpr int TAG_MORE_APPS = 6;
     static constexpr int TAG_SOUND = 7;
     static constexpr int TAG_DATA_SETTINGS = 9;
+    // The items that close the menu and then have a dialog opened, by the
+    // dialog's custom event (DialogKindList.h), once the menu has slid out.
+    struct DialogItem {
+        int tag;
+        DialogKind opens;
+    };
+    static constexpr DialogItem DIALOG_ITEMS[] = {{TAG_HELP, DialogKind::Help},
+                                                  {TAG_DATA_SETTINGS, DialogKind::DataSettings}};
+    static std::optional<DialogKind> dialogOfItem(int tag);
     static constexpr int TOUCH_PRIORITY = -14;
     static constexpr unsigned char DIM_OPACITY = 175;
     // The tag of the menu's fades on the overlay, so that closing can stop an

@@ -45,25 +45,19 @@ TEST_F(CatalogueWiringTest, TheAppNavigatorBuildsEveryScreenAndDialog) {
 
     auto* catalogue = static_cast<StoryCatalogScene*>(scene->children().front().get());
     engine::Node& overlay = *catalogue->getOverlay();
-    struct Case {
-        DialogKind kind;
-        const char* dialog;
-    };
-    const Case cases[] = {
-        {DialogKind::SideMenu, "SideMenu"},
-        {DialogKind::Help, "HelpDialog"},
-        {DialogKind::DataSettings, "DataSettingsDialog"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.dialog);
+    // Every kind of the list: a new kind without its builder fails here.
+    for (const DialogKindRow& row : DIALOG_KINDS) {
+        SCOPED_TRACE(row.name);
         overlay.removeAllChildren(true);
-        ASSERT_EQ(navigator.openDialog(c.kind, overlay), NavStatus::Opened);
+        if (!row.dialogClass) {
+            // The catalogue's tag picker opens itself; nothing builds it from outside.
+            EXPECT_EQ(navigator.openDialog(row.kind, overlay), NavStatus::NoScreen);
+            EXPECT_EQ(overlay.childCount(), 0u);
+            continue;
+        }
+        ASSERT_EQ(navigator.openDialog(row.kind, overlay), NavStatus::Opened);
         ASSERT_EQ(overlay.childCount(), 1u);
-        EXPECT_EQ(overlay.children().back()->className(), c.dialog);
-        EXPECT_EQ(navigator.topDialog(), c.kind);
+        EXPECT_EQ(overlay.children().back()->className(), row.dialogClass);
+        EXPECT_EQ(navigator.topDialog(), row.kind);
     }
-    // The catalogue's tag picker opens itself; nothing builds it from outside.
-    overlay.removeAllChildren(true);
-    EXPECT_EQ(navigator.openDialog(DialogKind::TagPicker, overlay), NavStatus::NoScreen);
-    EXPECT_EQ(overlay.childCount(), 0u);
 }

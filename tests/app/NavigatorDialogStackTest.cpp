@@ -5,6 +5,7 @@
 #include "DialogTestSupport.h"
 
 #include "src/core/Navigator.h"
+#include "src/dialogs/SideMenu.h"
 #include "src/dialogs/VelDialog.h"
 
 class NavigatorDialogStackTest : public DialogTest {
@@ -91,6 +92,16 @@ TEST_F(NavigatorDialogStackTest, MissingDialogsAndAMissingNavigatorAreReported) 
 TEST(NavigatorEvents, OnlyTheSideMenusEventsNameADialog) {
     EXPECT_EQ(dialogForEvent("EVENT_HELP_DIALOG"), DialogKind::Help);
     EXPECT_EQ(dialogForEvent("EVENT_DATA_SETTINGS_DIALOG"), DialogKind::DataSettings);
+    for (const DialogKindRow& row : DIALOG_KINDS) {
+        EXPECT_EQ(&dialogKindRow(row.kind), &row) << row.name;
+        if (row.menuEvent) {
+            EXPECT_EQ(dialogForEvent(row.menuEvent), row.kind) << row.name;
+        }
+    }
+    // Every side-menu item that opens a dialog has an event to open it by.
+    for (const SideMenu::DialogItem& item : SideMenu::DIALOG_ITEMS) {
+        EXPECT_NE(dialogKindRow(item.opens).menuEvent, nullptr) << item.tag;
+    }
     for (const char* other : {"", "EVENT_OTHER", "event_help_dialog", "EVENT_HELP_DIALOG "}) {
         EXPECT_EQ(dialogForEvent(other), std::nullopt) << other;
     }
