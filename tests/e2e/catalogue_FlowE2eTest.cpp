@@ -77,8 +77,12 @@ protected:
         EXPECT_TRUE(line) << app.errorText();
         return parseJson(line.value_or("{}"));
     }
+    // "" before the first dump too: the loops below ask before they have one,
+    // and a document that holds no object has no members to ask about.
     static std::string scene(const rapidjson::Document& d) {
-        return d.HasMember("scene") ? d["scene"].GetString() : "";
+        return d.IsObject() && d.HasMember("scene") && d["scene"].IsString()
+                   ? d["scene"].GetString()
+                   : "";
     }
 };
 
