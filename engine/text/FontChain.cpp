@@ -71,9 +71,17 @@ FontChain::~FontChain() {
 
 const std::vector<std::string>& FontChain::packagedFaces() {
     static const std::vector<std::string> faces = {
-        "fonts/NotoSansHebrew-Regular.ttf",     "fonts/NotoSansArabic-Regular.ttf",
-        "fonts/NotoSansDevanagari-Regular.ttf", "fonts/NotoSansThai-Regular.ttf",
-        "fonts/NotoSansSymbols-Regular.ttf",    "fonts/NotoSansSymbols2-Regular.ttf",
+        "fonts/NotoSansHebrew-Regular.ttf",
+        "fonts/NotoSansArabic-Regular.ttf",
+        "fonts/NotoSansDevanagari-Regular.ttf",
+        "fonts/NotoSansThai-Regular.ttf",
+        "fonts/NotoSansLao-Regular.ttf",
+        "fonts/NotoSansKhmer-Regular.ttf",
+        // Chinese, Japanese and Korean: only the characters the content's
+        // stories use (the generator cuts it down), absent where they use none.
+        "fonts/NotoSansCJK-Subset.otf",
+        "fonts/NotoSansSymbols-Regular.ttf",
+        "fonts/NotoSansSymbols2-Regular.ttf",
     };
     return faces;
 }

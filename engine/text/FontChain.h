@@ -1,5 +1,6 @@
 // The faces a text falls back to, shared by every label: after the label's own
-// face, the packaged faces for Hebrew, Arabic, Devanagari, Thai and symbols,
+// face, the packaged faces for Hebrew, Arabic, Devanagari, Thai, Lao, Khmer, the CJK
+// characters of the content's stories and symbols,
 // the colour emoji face, then (where the build has fontconfig) whatever face
 // of the system draws the character. Which face draws a character is worked
 // out once per character and kept.

@@ -82,8 +82,11 @@ class Generator(unittest.TestCase):
         for packaged in ("lantern_path", "summit_signal"):
             shutil.copy(os.path.join(ROOT, "tools", "assets", "stories", packaged + ".story"), cls.sources)
         os.makedirs(cls.content)
-        for shared in ("fonts", "emoji_64"):
-            os.symlink(os.path.join(CONTENT, shared), os.path.join(cls.content, shared))
+        os.symlink(os.path.join(CONTENT, "emoji_64"), os.path.join(cls.content, "emoji_64"))
+        # The faces one by one: the generator writes the stories' CJK face beside them.
+        os.makedirs(os.path.join(cls.content, "fonts"))
+        for name in os.listdir(os.path.join(CONTENT, "fonts")):
+            os.symlink(os.path.join(CONTENT, "fonts", name), os.path.join(cls.content, "fonts", name))
         with open(os.path.join(cls.sources, "new_tale.story"), "w", encoding="utf-8") as f:
             f.write(NEW_STORY)
         cls.first = cls.generate()
@@ -188,6 +191,65 @@ class Generator(unittest.TestCase):
         finally:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(NEW_STORY)
+
+
+JAPANESE_STORY = """\
+title: 夜の声
+author: 山田 花子
+tags: Drama
+cast: Yuki=1, Min=2
+
+== story.json
+Yuki: こんばんは！今夜は星がきれいですね。
+Min: 안녕하세요, 반갑습니다. 你好！
+"""
+
+# fontconfig with no fonts at all: the app has the content's faces only, as on a phone.
+NO_SYSTEM_FONTS = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig></fontconfig>
+"""
+
+
+class CjkStory(unittest.TestCase):
+    def test_a_japanese_story_brings_its_face_and_draws_without_the_system_fonts(self):
+        work = tempfile.mkdtemp(prefix="velmora-generator-cjk-")
+        try:
+            sources, content = os.path.join(work, "sources"), os.path.join(work, "content")
+            os.makedirs(sources)
+            os.makedirs(os.path.join(content, "fonts"))
+            for name in os.listdir(os.path.join(CONTENT, "fonts")):
+                os.symlink(os.path.join(CONTENT, "fonts", name), os.path.join(content, "fonts", name))
+            with open(os.path.join(sources, "yoru.story"), "w", encoding="utf-8") as f:
+                f.write(JAPANESE_STORY)
+            run = subprocess.run([GENERATE, "--only", "stories", "--contact", "", "--stories", sources,
+                                  "--content", content], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            face = os.path.join(content, "fonts", "NotoSansCJK-Subset.otf")
+            self.assertLess(os.path.getsize(face), 40_000, "only the story's characters")
+            config = os.path.join(work, "fonts.conf")
+            with open(config, "w", encoding="utf-8") as f:
+                f.write(NO_SYSTEM_FONTS)
+            script = "set bool play-tut-shown true\nwait 3\ntap 400 700\nwait 2\ntap 400 700\nwait 2\ndump\n"
+            app = subprocess.run([os.environ["VELMORA_BINARY"], "--headless", "--content", content,
+                                  "--content", CONTENT, "--data", os.path.join(work, "data"),
+                                  "--story", "yoru", "--script", "-"], input=script, capture_output=True,
+                                 text=True, timeout=60, env=dict(os.environ, FONTCONFIG_FILE=config))
+            self.assertEqual(app.returncode, 0, app.stderr)
+            labels = []
+
+            def walk(node):
+                if "text" in node:
+                    labels.append((node["text"], node["missingGlyphs"]))
+                for child in node.get("children", []):
+                    walk(child)
+
+            walk(json.loads(app.stdout.splitlines()[0])["root"])
+            shown = dict(labels)
+            self.assertEqual(shown.get("こんばんは！今夜は星がきれいですね。"), 0, labels)
+            self.assertEqual(shown.get("안녕하세요, 반갑습니다. 你好！"), 0, labels)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

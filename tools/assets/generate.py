@@ -1,6 +1,8 @@
 """Regenerates content/ from the generator's sources: sheets and pictures at
 both resolutions, story scripts from tools/assets/stories, covers, icons,
 story pictures, the mask, emoji, fonts and sounds; then a contact sheet.
+The stories part also cuts the CJK face (cjkface.py) down to the characters
+the stories use and writes it to the content's fonts (none when they use none).
 
 Usage: generate.py [--only PART,...] [--contact PATH] [--stories DIR] [--content DIR]
 content/README.md is rewritten whenever the sheets and pictures are.
@@ -29,6 +31,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import art  # noqa: E402
+import cjkface  # noqa: E402
 import emoji  # noqa: E402
 import frames  # noqa: E402
 import mockups  # noqa: E402
@@ -155,10 +158,16 @@ def make_stories(rendered, sources=STORIES):
     os.makedirs(CONTENT, exist_ok=True)
     build_root = tempfile.mkdtemp(prefix=".stories-build-", dir=CONTENT)
     try:
-        # The checker finds fonts and emoji pictures beside the stories.
-        for shared in ("emoji_64", "fonts"):
-            if os.path.isdir(os.path.join(CONTENT, shared)):
-                os.symlink(os.path.join(CONTENT, shared), os.path.join(build_root, shared))
+        # The checker finds fonts and emoji pictures beside the stories: the
+        # content's own, else the packaged ones the app falls back to.
+        fonts = fonts_folder()
+        if os.path.isdir(os.path.join(CONTENT, "emoji_64")):
+            os.symlink(os.path.join(CONTENT, "emoji_64"), os.path.join(build_root, "emoji_64"))
+        build_fonts = os.path.join(build_root, "fonts")
+        os.makedirs(build_fonts)
+        for name in os.listdir(fonts) if os.path.isdir(fonts) else []:
+            if name != cjkface.NAME:
+                os.symlink(os.path.join(fonts, name), os.path.join(build_fonts, name))
         build = os.path.join(build_root, "stories")
         shots = {}
         for story in stories:
@@ -178,9 +187,12 @@ def make_stories(rendered, sources=STORIES):
         with open(os.path.join(build, "list.json"), "w", encoding="utf-8") as f:
             json.dump([storysrc.list_entry(s) for s in stories], f, ensure_ascii=False, indent=2)
             f.write("\n")
+        subset = cjkface.needed(cjkface.shown_texts(build), build_fonts)
+        cjkface.write(subset, os.path.join(build_fonts, cjkface.NAME))
         errors = check_built(build_root, stories)
         if errors:
             raise StoryBuildError(errors)
+        place_cjk_face(os.path.join(build_fonts, cjkface.NAME), bool(subset))
         # The swap: two renames on one file system, the old folder removed last.
         old = None
         if os.path.isdir(root):
@@ -193,6 +205,33 @@ def make_stories(rendered, sources=STORIES):
         shutil.rmtree(build_root, ignore_errors=True)
     rendered.setdefault("shared", {}).update(shots)
     rendered["story_order"] = [s.story_id for s in stories]
+
+
+def fonts_folder():
+    """The faces the stories are drawn with: the content's, else the packaged ones."""
+    own = os.path.join(CONTENT, "fonts")
+    if os.path.isfile(os.path.join(own, "MuseoSansRounded-900.ttf")):
+        return own
+    return os.path.join(ROOT, "content", "fonts")
+
+
+def place_cjk_face(built, wanted):
+    """Moves the checked CJK subset into the content's fonts, or removes the old one."""
+    out = os.path.join(CONTENT, "fonts")
+    target = os.path.join(out, cjkface.NAME)
+    if os.path.islink(out):
+        # Another folder's faces, lent: never written through.
+        if wanted:
+            print(f"note: {out} is a link; {cjkface.NAME} was not written", file=sys.stderr)
+        return
+    if wanted:
+        os.makedirs(out, exist_ok=True)
+        shutil.move(built, target)
+        shutil.copyfile("/usr/share/doc/fonts-noto-cjk/copyright", os.path.join(out, "LICENSE-NotoCJK.txt"))
+    else:
+        for name in (cjkface.NAME, "LICENSE-NotoCJK.txt"):
+            if os.path.exists(os.path.join(out, name)):
+                os.remove(os.path.join(out, name))
 
 
 class StoryBuildError(Exception):
@@ -220,7 +259,7 @@ FONTS = {
 FONTS.update({
     f"{face}-Regular.ttf": f"/usr/share/fonts/truetype/noto/{face}-Regular.ttf"
     for face in ("NotoSansHebrew", "NotoSansArabic", "NotoSansDevanagari", "NotoSansThai",
-                 "NotoSansSymbols", "NotoSansSymbols2")
+                 "NotoSansLao", "NotoSansKhmer", "NotoSansSymbols", "NotoSansSymbols2")
 })
 
 
