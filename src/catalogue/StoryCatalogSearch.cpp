@@ -8,11 +8,14 @@
 #include "src/core/AnalyticsParams.h"
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/StoryList.h"
 #include "src/core/VelGame.h"
 #include "src/widgets/VelLabel.h"
 
 #include <algorithm>
+
+static_assert(setting::LOBBY_TYPE.fallback == StoryCatalogScene::GRID_LOBBY);
 
 void StoryCatalogScene::filterItems(const std::string& tag) {
     if (!tag.empty()) {
@@ -25,7 +28,7 @@ void StoryCatalogScene::filterItems(const std::string& tag) {
             continue;
         }
         CatalogEntry entry;
-        entry.progress = store->getInt(story.id + "_progress", 0);
+        entry.progress = setting::read(*store, setting::PROGRESS.of(story.id));
         entry.tag = !tag.empty() ? tag : story.tags.empty() ? std::string() : story.tags.front();
         entry.id = std::move(story.id);
         entry.title = std::move(story.title);
@@ -33,7 +36,7 @@ void StoryCatalogScene::filterItems(const std::string& tag) {
         items.push_back(std::move(entry));
     }
     // Case matters: only the exact word selects the grid.
-    if (store->getString("lobbyType", GRID_LOBBY) == GRID_LOBBY) {
+    if (setting::read(*store, setting::LOBBY_TYPE) == GRID_LOBBY) {
         populateGrid();
     } else {
         populateList();

@@ -7,9 +7,12 @@
 #include "engine/scene/Director.h"
 #include "src/core/PlatformBridge.h"
 #include "src/core/ScreenClass.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/VelGame.h"
 
 #include <memory>
+
+static_assert(setting::FIRST_STORY.fallback == Application::DEFAULT_FIRST_STORY);
 
 namespace {
 // The frame the view gets when no front end made one: the headless default.
@@ -72,6 +75,6 @@ void Application::applicationWillEnterForeground() {
 }
 
 std::string Application::firstStoryId() {
-    std::string id = engine::Settings::instance().getString("firstStory", DEFAULT_FIRST_STORY);
+    std::string id = setting::read(engine::Settings::instance(), setting::FIRST_STORY);
     return id.empty() ? DEFAULT_FIRST_STORY : id;
 }

@@ -3,34 +3,35 @@
 #include "src/core/DeploymentSettings.h"
 
 #include "engine/platform/Settings.h"
+#include "src/core/SettingKeys.h"
 
 namespace DeploymentSettings {
 
 namespace {
-std::string read(const char* key, const char* fallback) {
-    std::string value = engine::Settings::instance().getString(key, fallback);
-    return value.empty() ? fallback : value;
+std::string read(const setting::Key<setting::Text>& key) {
+    std::string value = setting::read(engine::Settings::instance(), key);
+    return value.empty() ? std::string(key.fallback) : value;
 }
 } // namespace
 
 std::string reactionServiceUrl() {
-    return read(REACTION_SERVICE_URL_KEY, DEFAULT_REACTION_SERVICE_URL);
+    return read(setting::REACTION_SERVICE_URL);
 }
 
 std::string storyPageUrl() {
-    return read(STORY_PAGE_URL_KEY, DEFAULT_STORY_PAGE_URL);
+    return read(setting::STORY_PAGE_URL);
 }
 
 std::string licenseUrl() {
-    return read(LICENSE_URL_KEY, DEFAULT_LICENSE_URL);
+    return read(setting::LICENSE_URL);
 }
 
 std::string adConsentUrl() {
-    return read(AD_CONSENT_URL_KEY, DEFAULT_AD_CONSENT_URL);
+    return read(setting::AD_CONSENT_URL);
 }
 
 std::string supportEmail() {
-    return read(SUPPORT_EMAIL_KEY, DEFAULT_SUPPORT_EMAIL);
+    return read(setting::SUPPORT_EMAIL);
 }
 
 } // namespace DeploymentSettings

@@ -5,6 +5,7 @@
 
 #include "engine/platform/Settings.h"
 #include "src/core/Application.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/VelGame.h"
 
 #include <cassert>
@@ -73,9 +74,9 @@ void Navigator::install(std::unique_ptr<Navigator> navigator) {
 
 engine::Ref<engine::Scene> Navigator::firstScene() {
     engine::Settings& settings = VelGame::getInstance()->getStore();
-    if (!settings.getBool("first_story_completed", false)) {
+    if (!setting::read(settings, setting::FIRST_STORY_COMPLETED)) {
         std::string id = Application::firstStoryId();
-        settings.setString("firstStory", id);
+        setting::write(settings, setting::FIRST_STORY, id);
         settings.flush();
         if (engine::Ref<engine::Scene> story = chatScene(id)) {
             return story;

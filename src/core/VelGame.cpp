@@ -6,6 +6,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/SettingKeys.h"
 
 #include <chrono>
 
@@ -33,11 +34,11 @@ bool VelGame::init(int osCode, int type, float layoutScale, bool highResolution)
     scale = layoutScale;
     store = &engine::Settings::instance();
     hd = highResolution;
-    soundEnabled = store->getBool("sound", true);
-    sessionCount = store->getInt("sessionCount", 0);
-    totalTaps = store->getInt("totalTaps", 0);
+    soundEnabled = setting::read(*store, setting::SOUND);
+    sessionCount = setting::read(*store, setting::SESSION_COUNT);
+    totalTaps = setting::read(*store, setting::TOTAL_TAPS);
     ++sessionCount;
-    store->setInt("sessionCount", sessionCount);
+    setting::write(*store, setting::SESSION_COUNT, sessionCount);
     return true;
 }
 
@@ -47,7 +48,7 @@ engine::Settings& VelGame::getStore() {
 
 void VelGame::setSoundEnabled(bool enabled) {
     soundEnabled = enabled;
-    getStore().setBool("sound", enabled);
+    setting::write(getStore(), setting::SOUND, enabled);
     scheduleUserDefaultFlush();
 }
 
@@ -100,7 +101,7 @@ void VelGame::updateTap(int delta) {
         return;
     }
     ++totalTaps;
-    getStore().setInt("totalTaps", totalTaps);
+    setting::write(getStore(), setting::TOTAL_TAPS, totalTaps);
     if (totalTaps == 150) {
         PCTrackEventDDNA("first150Taps", "");
     } else if (totalTaps == 100) {

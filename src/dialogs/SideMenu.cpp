@@ -5,6 +5,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
 #include "src/widgets/VelLabel.h"
@@ -83,7 +84,7 @@ bool SideMenu::init(engine::Node* parent) {
     addItem("side_btn3.png", TAG_INVITE, y);
     y -= rowSpacing;
     addItem("side_btn2.png", TAG_SHARE, y);
-    if (game->getStore().getBool("consent_dialog_shown", false)) {
+    if (setting::read(game->getStore(), setting::CONSENT_DIALOG_SHOWN)) {
         y -= rowSpacing;
         auto item = addItem("menu_item_bg.png", TAG_DATA_SETTINGS, y);
         auto icon = frameOrEmpty("data_settings.png");

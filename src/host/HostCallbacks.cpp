@@ -8,6 +8,7 @@
 #include "src/core/JsonGuard.h"
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/VelGame.h"
 
 #include <string_view>
@@ -36,19 +37,20 @@ void applyParameters(std::string_view text) {
         return found == doc.MemberEnd() ? nullptr : &found->value;
     };
     if (const auto* lobby = member("lobbyType"); lobby && lobby->IsString()) {
-        settings.setString("lobbyType", lobby->GetString());
+        setting::write(settings, setting::LOBBY_TYPE, lobby->GetString());
     }
     if (const auto* first = member("firstStory"); first && first->IsString()) {
         // Only until the first hand-over writes the story back.
-        if (settings.getString("firstStory", "").empty()) {
-            settings.setString("firstStory", first->GetString());
+        // Absent counts as empty here, not as the default story.
+        if (settings.getString(setting::FIRST_STORY.name, "").empty()) {
+            setting::write(settings, setting::FIRST_STORY, first->GetString());
         }
     }
     if (const auto* share = member("shareStoryText"); share && share->IsString()) {
-        settings.setString("shareStoryText", share->GetString());
+        setting::write(settings, setting::SHARE_STORY_TEXT, share->GetString());
     }
     if (const auto* per = member("shareStoryPer"); per && per->IsInt()) {
-        settings.setInt("shareStoryPer", per->GetInt());
+        setting::write(settings, setting::SHARE_STORY_PERCENT, per->GetInt());
     }
 }
 
@@ -97,8 +99,8 @@ void handleDDNATextMessage(const char* title, const char* message) {
 void handlePromptConsent() {
     VelGame* game = VelGame::getInstance();
     engine::Settings& settings = game->getStore();
-    settings.setBool("show_terms", true);
-    settings.setBool("consent_dialog_shown", true);
+    setting::write(settings, setting::SHOW_TERMS, true);
+    setting::write(settings, setting::CONSENT_DIALOG_SHOWN, true);
     settings.flush();
     if (game->startupComplete == 1) {
         if (auto terms = Navigator::current().privacyScene(false)) {

@@ -10,6 +10,7 @@
 #include "src/core/AnalyticsParams.h"
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/StoryId.h"
 #include "src/core/VelGame.h"
 #include "src/reader/MessageKinds.h"
@@ -61,9 +62,9 @@ engine::Ref<engine::Scene> ChatScene::createScene(const std::string& storyId) {
 }
 
 ChatScene::ChatScene() {
-    nightMode = store->getBool("night-mode", false);
-    largeText = store->getBool("large-text", false);
-    tutorialShown = store->getBool("play-tut-shown", false);
+    nightMode = setting::read(*store, setting::NIGHT_MODE);
+    largeText = setting::read(*store, setting::LARGE_TEXT);
+    tutorialShown = setting::read(*store, setting::PLAY_TUTORIAL_SHOWN);
     if (screenType == 5) {
         navBarHeight = 180;
         bottomBarHeight = 145;
@@ -115,7 +116,7 @@ void ChatScene::buildLayout() {
         addChild(menu);
         clickables.push_back(menu);
     }
-    if (store->getBool("first_story_completed", false)) {
+    if (setting::read(*store, setting::FIRST_STORY_COMPLETED)) {
         if (auto close = engine::Sprite::createWithSpriteFrameName("nav_close.png")) {
             close->setPosition(60, navButtonY);
             close->setTag(TAG_CLOSE);
@@ -191,7 +192,7 @@ void ChatScene::showTutorial() {
         tutorialHint->setPosition(autoPlayButton->positionX(), autoPlayButton->positionY() + 120);
         addChild(tutorialHint);
     }
-    store->setString("tut_story", storyId);
+    setting::write(*store, setting::TUTORIAL_STORY, storyId);
     game->scheduleUserDefaultFlush();
 }
 
@@ -200,7 +201,7 @@ void ChatScene::hideTutorial() {
         tutorialHint->removeFromParent();
         tutorialHint = nullptr;
     }
-    store->setBool("play-tut-shown", true);
+    setting::write(*store, setting::PLAY_TUTORIAL_SHOWN, true);
     game->scheduleUserDefaultFlush();
     tutorialShown = true;
     tutorialVisible = false;
@@ -211,7 +212,7 @@ void ChatScene::toggleTextSize() {
     largeText = !largeText;
     textSizeButton->loadTexture(largeText ? "aa_large.png" : "aa_small.png",
                                 engine::ImageSource::Frame);
-    store->setBool("large-text", largeText);
+    setting::write(*store, setting::LARGE_TEXT, largeText);
     game->scheduleUserDefaultFlush();
     restoreChats();
     PCTrackEventDDNA("sizeToggle", "");
@@ -224,7 +225,7 @@ void ChatScene::toggleDayNight() {
     engine::Color4B colour = nightMode ? NIGHT_BACKGROUND : DAY_BACKGROUND;
     background->setColor({colour.r, colour.g, colour.b});
     recolourAnnouncements();
-    store->setBool("night-mode", nightMode);
+    setting::write(*store, setting::NIGHT_MODE, nightMode);
     game->scheduleUserDefaultFlush();
     PCTrackEventDDNA("lightDarkToggle", "");
 }
@@ -257,7 +258,7 @@ void ChatScene::onBackButtonPressed() {
     std::string params = storyNameParams(storyId);
     PCTrackEventDDNA("storyAbandoned", params);
     PCEngagementWithDecisionPoint("StoryAbandoned", params);
-    if (store->getBool("first_story_completed", false)) {
+    if (setting::read(*store, setting::FIRST_STORY_COMPLETED)) {
         // Without a catalogue to go to the reader stays open.
         if (auto catalogue = Navigator::current().catalogueScene()) {
             engine::Director::instance().replaceScene(catalogue, SCENE_FADE);

@@ -7,6 +7,7 @@
 #include "src/core/AnalyticsParams.h"
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/VelGame.h"
 
 void ChatScene::performEndingGame() {
@@ -19,17 +20,17 @@ void ChatScene::performEndingGame() {
     game->playSound("sounds/VL_BreakMessage.mp3");
 
     // A story whose files could not all be read did not reach its real end.
-    std::string completedKey = storyId + "_completed";
-    if (storyReadable && !store->getBool(completedKey, false)) {
-        store->setBool(completedKey, true);
-        store->setBool("first_story_completed", true);
+    setting::NamedKey<bool> completedKey = setting::COMPLETED.of(storyId);
+    if (storyReadable && !setting::read(*store, completedKey)) {
+        setting::write(*store, completedKey, true);
+        setting::write(*store, setting::FIRST_STORY_COMPLETED, true);
         std::string params = storyNameParams(storyId);
         PCTrackEventDDNA("storyCompleted", params);
         PCKochavaEvent("Story Completed");
-        bool tutorial = store->getString("tut_story", "") == storyId;
+        bool tutorial = setting::read(*store, setting::TUTORIAL_STORY) == storyId;
         PCTrackEventDDNA("missionCompleted", missionStartedParams(storyId, tutorial));
         if (tutorial) {
-            store->setString("tut_story", "");
+            setting::write(*store, setting::TUTORIAL_STORY, "");
             PCTrackEventDDNA("tutorialStoryCompletion", params);
         }
         PCEngagementWithDecisionPoint("StoryCompleted", params);

@@ -6,6 +6,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/platform/Settings.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/VelGame.h"
 #include "src/reader/MessageKinds.h"
 
@@ -80,9 +81,9 @@ void ChatScene::afterReveal() {
 
 void ChatScene::storeProgressPercent() {
     int percent = progressPercent(nodeIndex, script.nodeCount(), endsWithChoice);
-    std::string key = storyId + "_progress";
-    if (percent >= 1 && percent > store->getInt(key, 0)) {
-        store->setInt(key, percent);
+    setting::NamedKey<int> key = setting::PROGRESS.of(storyId);
+    if (percent >= 1 && percent > setting::read(*store, key)) {
+        setting::write(*store, key, percent);
         game->scheduleUserDefaultFlush();
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/platform/Settings.h"
 #include "src/core/AnalyticsParams.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/VelGame.h"
 #include "src/reader/SavedPlace.h"
 
@@ -28,7 +29,7 @@ void ChatScene::saveProgress() {
         readingPath.push_back(placeRecord(scriptFile, nodeIndex, script));
         PCTrackEventDDNA("storyStarted", storyNameParams(storyId));
         PCKochavaEvent("Story Started");
-        bool tutorial = store->getString("tut_story", "") == storyId;
+        bool tutorial = setting::read(*store, setting::TUTORIAL_STORY) == storyId;
         PCTrackEventDDNA("missionStarted", missionStartedParams(storyId, tutorial));
     } else {
         engine::Value& last = readingPath.back();

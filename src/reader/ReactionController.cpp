@@ -12,6 +12,7 @@
 #include "engine/platform/PropertyList.h"
 #include "engine/platform/Settings.h"
 #include "engine/ui/ImageView.h"
+#include "src/core/SettingKeys.h"
 #include "src/reader/EmojiCounts.h"
 #include "src/reader/EmojiPicker.h"
 #include "src/reader/ReactionMark.h"
@@ -152,15 +153,15 @@ void ReactionController::showEmojiLikes() {
 }
 
 void ReactionController::incrementEmojiLikes(int lineValue, int emoji) {
-    std::string key = chat.getStoryId() + "_" + std::to_string(lineValue) + "_emo";
-    int previous = chat.settings().getInt(key, -1);
+    setting::NamedKey<int> key = setting::reaction(chat.getStoryId(), lineValue);
+    int previous = setting::read(chat.settings(), key);
     if (emoji == previous) {
         return;
     }
-    if (previous != -1) {
+    if (previous != setting::NO_REACTION) {
         decrementEmojiLikes(lineValue, previous);
     }
-    chat.settings().setInt(key, emoji);
+    setting::write(chat.settings(), key, emoji);
     chat.scheduleUserDefaultFlush();
     engine::HttpClient::instance().post(
         ReactionRequests::request("/increment",

@@ -8,24 +8,28 @@
 #include "engine/actions/Actions.h"
 #include "engine/platform/Settings.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/SettingKeys.h"
 #include "src/reader/ReadingPercent.h"
 #include "src/reader/ShareTab.h"
 #include "src/reader/StoryScript.h"
+
+static_assert(setting::SHARE_STORY_TEXT.fallback == ShareTab::DEFAULT_TEXT);
 
 void SharePromptController::showShareTab() {
     if (shareStatus == SHARE_NOT_OFFERED) {
         // Unlike the stored progress, not halved for a file that ends in a choice.
         int percent = readingPercent(chat.getNodeIndex(), chat.getScript().nodeCount(), false);
-        if (percent < chat.settings().getInt("shareStoryPer", 50)) {
+        if (percent < setting::read(chat.settings(), setting::SHARE_STORY_PERCENT)) {
             return;
         }
         if (chat.getScript().nodeType(chat.getNodeIndex()) != "text") {
             return;
         }
         shareStatus = SHARE_OFFERED;
-        chat.settings().setInt(chat.getStoryId() + "_share_status", shareStatus);
+        setting::write(chat.settings(), setting::SHARE_STATUS.of(chat.getStoryId()), shareStatus);
         shareNodeIndex = static_cast<int>(chat.getChatWidgets().size()) - 1;
-        chat.settings().setInt(chat.getStoryId() + "_share_node_index", shareNodeIndex);
+        setting::write(chat.settings(), setting::SHARE_NODE_INDEX.of(chat.getStoryId()),
+                       shareNodeIndex);
         chat.scheduleUserDefaultFlush();
     } else if (shareStatus != SHARE_OFFERED || shareTab) {
         return;
@@ -47,8 +51,8 @@ void SharePromptController::attachShareTab() {
     const engine::Node& widget = *chat.getChatWidgets()[static_cast<std::size_t>(shareNodeIndex)];
     shareTabOnLeft = widget.positionX() > 400;
     float y = chat.settledContentY(widget) + widget.contentSize().height * 0.5f;
-    auto tab = ShareTab::create(
-        shareTabOnLeft, y, chat.settings().getString("shareStoryText", ShareTab::DEFAULT_TEXT));
+    auto tab = ShareTab::create(shareTabOnLeft, y,
+                                setting::read(chat.settings(), setting::SHARE_STORY_TEXT));
     tab->setClickCallback([this](engine::Widget*) { shareTabClicked(); });
     chat.addToChatContent(tab);
     shareTab = tab;
@@ -73,16 +77,18 @@ void SharePromptController::shareTabClicked() {
 }
 
 void SharePromptController::load() {
-    shareStatus =
-        static_cast<ShareStatus>(chat.settings().getInt(chat.getStoryId() + "_share_status", 1));
-    shareNodeIndex = chat.settings().getInt(chat.getStoryId() + "_share_node_index", 0);
+    shareStatus = static_cast<ShareStatus>(
+        setting::read(chat.settings(), setting::SHARE_STATUS.of(chat.getStoryId())));
+    shareNodeIndex =
+        setting::read(chat.settings(), setting::SHARE_NODE_INDEX.of(chat.getStoryId()));
 }
 
 void SharePromptController::forget() {
     shareStatus = SHARE_NOT_OFFERED;
     shareNodeIndex = 0;
-    chat.settings().setInt(chat.getStoryId() + "_share_status", shareStatus);
-    chat.settings().setInt(chat.getStoryId() + "_share_node_index", shareNodeIndex);
+    setting::write(chat.settings(), setting::SHARE_STATUS.of(chat.getStoryId()), shareStatus);
+    setting::write(chat.settings(), setting::SHARE_NODE_INDEX.of(chat.getStoryId()),
+                   shareNodeIndex);
 }
 
 bool SharePromptController::shouldReattach() const {

@@ -38,7 +38,8 @@ std::string_view stringMember(const rapidjson::Value& object, std::string_view n
 // lays out as one typed precomposed. Line values, types and file names are
 // keys and stay byte for byte as written.
 void normaliseShownTexts(rapidjson::Document& doc) {
-    static const std::string_view SHOWN[] = {"message", "name", "choicetextA", "choicetextB"};
+    static const std::string_view SHOWN[] = {story::key::MESSAGE, story::key::NAME,
+                                             story::key::CHOICE_TEXT_A, story::key::CHOICE_TEXT_B};
     for (rapidjson::Value& node : doc.GetArray()) {
         if (!node.IsObject()) {
             continue;
@@ -124,12 +125,12 @@ const rapidjson::Value* StoryScript::nodeValue(int index) const {
 
 std::string_view StoryScript::nodeType(int index) const {
     const rapidjson::Value* value = nodeValue(index);
-    return value ? stringMember(*value, "type") : std::string_view();
+    return value ? stringMember(*value, story::key::TYPE) : std::string_view();
 }
 
 std::size_t StoryScript::messageLength(int index) const {
     const rapidjson::Value* value = nodeValue(index);
-    return value ? stringMember(*value, "message").size() : 0;
+    return value ? stringMember(*value, story::key::MESSAGE).size() : 0;
 }
 
 ScriptNode StoryScript::node(int index) const {
@@ -140,7 +141,7 @@ ScriptNode StoryScript::node(int index) const {
         return node;
     }
     bool hasType = false;
-    node.type = stringMember(*value, "type", &hasType);
+    node.type = stringMember(*value, story::key::TYPE, &hasType);
     if (!hasType) {
         node.problem = NodeProblem::MissingType;
     }
@@ -148,16 +149,16 @@ ScriptNode StoryScript::node(int index) const {
     // The kind's row says which keys it has; the others are not read.
     const story::KindRules& rules = story::rulesOf(node.kind);
     if (rules.readsAnswers) {
-        node.choiceTextA = stringMember(*value, "choicetextA");
-        node.choiceTextB = stringMember(*value, "choicetextB");
-        node.choiceFileA = stringMember(*value, "choicefileA");
-        node.choiceFileB = stringMember(*value, "choicefileB");
+        node.choiceTextA = stringMember(*value, story::key::CHOICE_TEXT_A);
+        node.choiceTextB = stringMember(*value, story::key::CHOICE_TEXT_B);
+        node.choiceFileA = stringMember(*value, story::key::CHOICE_FILE_A);
+        node.choiceFileB = stringMember(*value, story::key::CHOICE_FILE_B);
     }
     if (rules.message != story::MessageUse::None) {
-        node.message = stringMember(*value, "message");
+        node.message = stringMember(*value, story::key::MESSAGE);
     }
     if (rules.readsSpeaker) {
-        if (const rapidjson::Value* id = member(*value, "id")) {
+        if (const rapidjson::Value* id = member(*value, story::key::ID)) {
             // Numbers beyond int or out of the six characters would index past the
             // colour table; keep 0 and mark the node instead.
             if (id->IsInt() && story::isCharacterId(id->GetInt())) {
@@ -166,11 +167,11 @@ ScriptNode StoryScript::node(int index) const {
                 node.problem = NodeProblem::BadCharacter;
             }
         }
-        node.name = stringMember(*value, "name");
+        node.name = stringMember(*value, story::key::NAME);
     }
     if (rules.readsLineValue) {
         bool hasLine = false;
-        node.lineValue = parseLineValue(stringMember(*value, "lineValue", &hasLine));
+        node.lineValue = parseLineValue(stringMember(*value, story::key::LINE_VALUE, &hasLine));
         if (!hasLine && node.problem == NodeProblem::None) {
             node.problem = NodeProblem::MissingLineValue;
         }

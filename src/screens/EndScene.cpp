@@ -14,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/StoryId.h"
 #include "src/core/StoryList.h"
 #include "src/core/VelGame.h"
@@ -69,7 +70,7 @@ bool EndScene::init() {
         return false;
     }
     const float H = visibleHeight;
-    const bool night = store->getBool("night-mode", false);
+    const bool night = setting::read(*store, setting::NIGHT_MODE);
     const engine::Color3B background = night ? NIGHT_BACKGROUND : DAY_BACKGROUND;
     addChild(engine::LayerColor::create(withAlpha(background, 255), 800, H));
 
@@ -178,7 +179,7 @@ std::string EndScene::nextStoryId() const {
             passed = story.id == storyId;
             continue;
         }
-        if (!store->getBool(story.id + "_completed", false)) {
+        if (!setting::read(*store, setting::COMPLETED.of(story.id))) {
             return story.id;
         }
     }
@@ -197,8 +198,8 @@ void EndScene::openNextStory() {
 }
 
 void EndScene::startOver() {
-    store->setBool(storyId + "_completed", false);
-    store->setInt(storyId + "_progress", 0);
+    setting::write(*store, setting::COMPLETED.of(storyId), false);
+    setting::write(*store, setting::PROGRESS.of(storyId), 0);
     game->scheduleUserDefaultFlush();
     std::string path = engine::FileSystem::instance().writablePath() + "save/" + storyId + ".plist";
     // The screen stays until the removal reports back; a screen replaced in the

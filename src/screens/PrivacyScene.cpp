@@ -13,6 +13,7 @@
 #include "src/core/DeploymentSettings.h"
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
 
@@ -157,10 +158,10 @@ void PrivacyScene::handleClick(engine::Node* sender) {
 void PrivacyScene::startGame() {
     game->playSound(CLICK_SOUND);
     engine::Settings& settings = game->getStore();
-    settings.setBool("show_terms", false);
+    setting::write(settings, setting::SHOW_TERMS, false);
     game->scheduleUserDefaultFlush();
-    if (settings.getBool("first_launch", true)) {
-        settings.setBool("first_launch", false);
+    if (setting::read(settings, setting::FIRST_LAUNCH)) {
+        setting::write(settings, setting::FIRST_LAUNCH, false);
         game->scheduleUserDefaultFlush();
     }
     if (engine::Ref<engine::Scene> next = Navigator::current().firstScene()) {

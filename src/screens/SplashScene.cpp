@@ -10,6 +10,7 @@
 #include "src/core/Application.h"
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/SettingKeys.h"
 #include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
 
@@ -92,7 +93,7 @@ void SplashScene::preload() {
 void SplashScene::handleLoaded() {
     VelGame* game = VelGame::getInstance();
     engine::Settings& settings = game->getStore();
-    if (game->consentPromptPending == 1 || settings.getBool("show_terms", false)) {
+    if (game->consentPromptPending == 1 || setting::read(settings, setting::SHOW_TERMS)) {
         game->consentPromptPending = 0;
         if (auto terms = Navigator::current().privacyScene(false)) {
             engine::Director::instance().replaceScene(terms);
@@ -100,8 +101,8 @@ void SplashScene::handleLoaded() {
         return;
     }
     game->startupComplete = 1;
-    if (settings.getBool("first_launch", true)) {
-        settings.setBool("first_launch", false);
+    if (setting::read(settings, setting::FIRST_LAUNCH)) {
+        setting::write(settings, setting::FIRST_LAUNCH, false);
         game->scheduleUserDefaultFlush();
     }
     openFirstScene();
