@@ -3,6 +3,7 @@
 #include "engine/text/TextLayoutCache.h"
 
 #include "engine/text/FontChain.h"
+#include "engine/text/TextMeasureStore.h"
 #include "engine/text/Utf8.h"
 
 #include <cstring>
@@ -67,10 +68,17 @@ TextMetrics TextLayoutCache::metrics(Font& font, std::string_view text, float ma
                                      TextHAlignment alignment) {
     Entry& found = entry(font, text, maxWidth, alignment);
     if (!found.measured) {
-        found.metrics = measureText(font, decodeUtf8(text), maxWidth);
-        ++measured_;
+        TextMeasureStore& store = TextMeasureStore::instance();
+        if (std::optional<TextMetrics> kept = store.find(font, text, maxWidth, alignment)) {
+            found.metrics = *kept;
+        } else {
+            found.metrics = measureText(font, decodeUtf8(text), maxWidth);
+            ++measured_;
+        }
         found.measured = true;
     }
+    // Kept for the next run too, when a measure file is open.
+    TextMeasureStore::instance().remember(font, text, maxWidth, alignment, found.metrics);
     return found.metrics;
 }
 

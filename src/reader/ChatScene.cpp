@@ -13,6 +13,7 @@
 #include "src/core/SettingKeys.h"
 #include "src/core/StoryId.h"
 #include "src/core/VelGame.h"
+#include "src/reader/MeasureFile.h"
 #include "src/reader/MessageKinds.h"
 #include "src/widgets/EmojiLabel.h"
 
@@ -179,6 +180,7 @@ void ChatScene::onEnter() {
 }
 
 void ChatScene::onExit() {
+    measure_file::close(storyId);
     VelLayer::onExit();
     // No timed step may fire for a scene that is gone.
     pauseAutoChat();

@@ -1,6 +1,8 @@
 // Reading progress: the save file "save/ID.plist" lists the script files read
 // and the last node shown of each; restoring rebuilds the chat from it without
 // sounds, waits or animation. A save that cannot be followed is set aside.
+// The texts' measures are kept in the story's measure file (MeasureFile.h), so
+// that the next reopen places its bubbles without shaping them.
 #include "src/reader/ChatScene.h"
 
 #include "engine/actions/Actions.h"
@@ -9,10 +11,12 @@
 #include "engine/platform/FileWorker.h"
 #include "engine/platform/PropertyList.h"
 #include "engine/platform/Settings.h"
+#include "engine/text/TextMeasureStore.h"
 #include "src/core/AnalyticsParams.h"
 #include "src/core/PlatformBridge.h"
 #include "src/core/SettingKeys.h"
 #include "src/core/VelGame.h"
+#include "src/reader/MeasureFile.h"
 #include "src/reader/SavedPlace.h"
 
 #include <algorithm>
@@ -90,6 +94,7 @@ ChatScene::ReloadResult ChatScene::reloadStory() {
     const engine::Value::Array path = readingPath;
     sharePrompt.removeShareTab();
     clearColumn();
+    measure_file::open(storyId, path, largeText);
     if (path.empty() || !rebuildFromSave(engine::Value(path))) {
         readingPath.clear();
         nodeIndex = -1;
@@ -108,16 +113,21 @@ ChatScene::ReloadResult ChatScene::reloadStory() {
 
 void ChatScene::savedFileChecked(bool exists) {
     if (!exists) {
+        measure_file::open(storyId, {}, largeText);
         startAfresh();
         return;
     }
     std::string path = saveFilePath();
     std::optional<engine::Value> saved = engine::readPropertyListFile(path);
+    measure_file::open(
+        storyId, saved && saved->isArray() ? saved->asArray() : engine::Value::Array{}, largeText);
     if (!saved || !rebuildFromSave(*saved)) {
         setAside(path);
         startAfresh();
         return;
     }
+    // What the rebuild measured is there for the next reopen.
+    engine::TextMeasureStore::instance().writeSoon();
     chatScrollView->jumpToBottom();
     chatScrollView->runAction(engine::sequence(engine::delay(0.15), engine::show()));
     if (sharePrompt.shouldReattach()) {

@@ -7,6 +7,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/EffectsLog.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/FileWorker.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -48,6 +49,8 @@ protected:
         testNavigator = nullptr;
         VelGame::destroyInstance();
         engine::Director::reset();
+        // Scenes leaving may still write (the reader keeps its texts' measures).
+        engine::FileWorker::instance().drain();
         engine::Settings::instance().reset();
         engine::FileSystem::instance().reset();
         engine::EffectsLog::instance().reset();

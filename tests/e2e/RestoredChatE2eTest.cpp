@@ -81,9 +81,9 @@ void writeStory(const std::filesystem::path& content) {
         branch << (i ? ",\n" : "") << node(MAIN_MESSAGES + i, 1000 + i);
     }
     branch << "]";
-    std::filesystem::copy_file(std::filesystem::path(VELMORA_FIXTURES_DIR) /
-                                   "reader/stories/tiny/pic.png",
-                               story / "pic.png");
+    std::filesystem::copy_file(
+        std::filesystem::path(VELMORA_FIXTURES_DIR) / "reader/stories/tiny/pic.png",
+        story / "pic.png", std::filesystem::copy_options::overwrite_existing);
 }
 
 // Read to `index` of the main file, or to the end of both files; recorded as an
@@ -137,14 +137,18 @@ std::vector<std::string> flattened(const rapidjson::Document& dump) {
 
 class RestoredChatE2eTest : public E2eTest {
 protected:
-    // The chat as reopened, once its pictures and inline emoji have arrived.
-    std::vector<std::string> reopened(const std::string& settings, int index) {
+    // The chat as reopened, once its pictures and inline emoji have arrived. The
+    // data folder is kept between calls, as a device keeps it: a second reopen
+    // finds the measures the first one kept.
+    std::vector<std::string> reopened(const std::string& settings, int index,
+                                      const std::string& frame = "720x1280") {
         std::filesystem::path content = dir / "content";
         writeStory(content);
         writeSave(dataDir, index);
-        std::vector<std::string> args = {"--headless",     "--content",         content.string(),
-                                         "--content",      VELMORA_CONTENT_DIR, "--data",
-                                         dataDir.string(), "--story",           STORY};
+        std::vector<std::string> args = {
+            "--headless", "--content",      content.string(), "--content", VELMORA_CONTENT_DIR,
+            "--data",     dataDir.string(), "--story",        STORY,       "--frame",
+            frame};
         RunResult result =
             runVelmora(args, settings + "wait 1\ndump\n", (dir / "script.txt").string());
         EXPECT_EQ(result.exitCode, 0) << result.errorText;
@@ -180,16 +184,57 @@ protected:
     }
 };
 
+// The measure file, and what a reopen that reads it shows.
+std::filesystem::path measureFile(const std::filesystem::path& data) {
+    return data / "save" / (std::string(STORY) + ".measures");
+}
+
 TEST_F(RestoredChatE2eTest, DumpOfARestoredLongChatIsUnchangedNodeForNode) {
+    // Without the measure file, then with the one that reopen left.
+    expectGolden(reopened("set bool play-tut-shown true\n", MAIN_MESSAGES),
+                 "restored_long_chat.dump");
+    ASSERT_TRUE(std::filesystem::exists(measureFile(dataDir)));
     expectGolden(reopened("set bool play-tut-shown true\n", MAIN_MESSAGES),
                  "restored_long_chat.dump");
 }
 
 TEST_F(RestoredChatE2eTest, NightModeAndLargeTextRestoreUnchanged) {
-    expectGolden(reopened("set bool play-tut-shown true\nset bool night-mode true\n"
-                          "set bool large-text true\n",
-                          59),
-                 "restored_long_chat_night.dump");
+    const std::string settings = "set bool play-tut-shown true\nset bool night-mode true\n"
+                                 "set bool large-text true\n";
+    expectGolden(reopened(settings, 59), "restored_long_chat_night.dump");
+    ASSERT_TRUE(std::filesystem::exists(measureFile(dataDir)));
+    expectGolden(reopened(settings, 59), "restored_long_chat_night.dump");
+}
+
+TEST_F(RestoredChatE2eTest, AWiderFrameRestoresAlikeWithAndWithoutItsMeasures) {
+    const std::string settings = "set bool play-tut-shown true\n";
+    const std::vector<std::string> fresh = reopened(settings, MAIN_MESSAGES, "1080x1920");
+    ASSERT_GT(fresh.size(), 200u);
+    EXPECT_EQ(reopened(settings, MAIN_MESSAGES, "1080x1920"), fresh);
+    // Measures of the narrower frame are not this frame's: rebuilt, same chat.
+    reopened(settings, MAIN_MESSAGES);
+    EXPECT_EQ(reopened(settings, MAIN_MESSAGES, "1080x1920"), fresh);
+}
+
+TEST_F(RestoredChatE2eTest, ADamagedMeasureFileIsIgnoredAndMadeAgain) {
+    const std::string settings = "set bool play-tut-shown true\n";
+    reopened(settings, MAIN_MESSAGES);
+    const std::string made = readFile(measureFile(dataDir));
+    ASSERT_GT(made.size(), 1000u);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut in half", made.substr(0, made.size() / 2)},
+        {"a byte changed", made.substr(0, 100) + "#" + made.substr(101)},
+        {"empty", ""},
+        {"someone else's", "not a measure file at all"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(measureFile(dataDir), std::ios::binary | std::ios::trunc) << c.bytes;
+        expectGolden(reopened(settings, MAIN_MESSAGES), "restored_long_chat.dump");
+        EXPECT_EQ(readFile(measureFile(dataDir)).size(), made.size()) << c.what;
+    }
 }
 
 TEST_F(RestoredChatE2eTest, TheFirstFrameThatShowsARestoredChatShowsItsEmoji) {

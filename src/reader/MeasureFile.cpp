@@ -1,0 +1,102 @@
+// The fingerprint is text: each part named, so that a look at a file says what
+// it was made for. Faces the bubbles are set in are hashed whole; the fallback
+// faces, large and rarely reached, by their size and time of change, and any
+// measure a fallback changed is still caught by the store's own checks.
+#include "src/reader/MeasureFile.h"
+
+#include "engine/platform/FileSystem.h"
+#include "engine/scene/Director.h"
+#include "engine/text/FontChain.h"
+#include "engine/text/TextMeasureStore.h"
+#include "src/widgets/EmojiLabel.h"
+#include "src/widgets/VelLabel.h"
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace measure_file {
+
+namespace {
+
+uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (uint8_t b : bytes) {
+        hash = (hash ^ b) * 0x100000001B3ull;
+    }
+    return hash;
+}
+
+std::string contentHash(const std::string& name) {
+    auto bytes = engine::FileSystem::instance().readBytes(name);
+    if (!bytes) {
+        return "missing";
+    }
+    std::ostringstream out;
+    out << std::hex << fnv1a(*bytes) << "/" << std::dec << bytes->size();
+    return out.str();
+}
+
+std::string fileStamp(const std::string& name) {
+    std::string path = engine::FileSystem::instance().fullPath(name);
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    if (path.empty() || error) {
+        return "missing";
+    }
+    auto time = std::filesystem::last_write_time(path, error).time_since_epoch().count();
+    return std::to_string(size) + "@" + std::to_string(time);
+}
+
+} // namespace
+
+std::string path(const std::string& storyId) {
+    return engine::FileSystem::instance().writablePath() + "save/" + storyId + ".measures";
+}
+
+std::string fingerprint(const std::string& storyId, const engine::Value::Array& readingPath,
+                        bool largeText) {
+    std::set<std::string> files{"story.json"};
+    for (const engine::Value& entry : readingPath) {
+        if (const engine::Value* file = entry.find("json"); file && file->isString()) {
+            files.insert(file->asString());
+        }
+    }
+    std::ostringstream out;
+    out << "story " << storyId;
+    for (const std::string& file : files) {
+        out << " " << file << "=" << contentHash("stories/" + storyId + "/" + file);
+    }
+    out << "\nfaces";
+    for (const char* face : {EmojiLabel::FONT, VelLabel::REGULAR_FONT, VelLabel::BOLD_FONT}) {
+        out << " " << face << "=" << contentHash(face);
+    }
+    for (const std::string& face : engine::FontChain::packagedFaces()) {
+        out << " " << face << "=" << fileStamp(face);
+    }
+    out << " " << engine::FontChain::EMOJI_FACE << "=" << fileStamp(engine::FontChain::EMOJI_FACE)
+        << " system=" << engine::FontChain::instance().systemFaces();
+    engine::Director& director = engine::Director::instance();
+    out << "\nframe " << director.frameSize().width << " scale " << director.contentScaleFactor()
+        << "\nlarge-text " << largeText;
+    return out.str();
+}
+
+void close(const std::string& storyId) {
+    engine::TextMeasureStore& store = engine::TextMeasureStore::instance();
+    if (store.isOpen() && store.path() == path(storyId)) {
+        store.writeSoon();
+        store.close();
+    }
+}
+
+void open(const std::string& storyId, const engine::Value::Array& readingPath, bool largeText) {
+    std::string file = path(storyId);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    engine::TextMeasureStore& store = engine::TextMeasureStore::instance();
+    store.writeSoon(); // what the last chat measured, before its file is let go
+    store.open(file, fingerprint(storyId, readingPath, largeText));
+}
+
+} // namespace measure_file

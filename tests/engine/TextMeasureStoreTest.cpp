@@ -1,0 +1,220 @@
+// The measure file kept between runs: what it is given back is what was kept;
+// a missing, damaged, truncated, foreign or stale file gives nothing; and
+// measures that the layout now disagrees with are dropped before they place a
+// single label.
+#include "engine/text/TextMeasureStore.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/FileWorker.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/TextLayoutCache.h"
+#include "engine/text/Utf8.h"
+#include "tests/engine/FileSystemTempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <unordered_map>
+
+using namespace engine;
+
+namespace {
+
+const char* const FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const FINGERPRINT = "story s story.json=1\nframe 720";
+
+using Entries = std::unordered_map<std::string, TextMetrics>;
+
+Entries sample() {
+    TextMetrics wide;
+    wide.width = 412.5f;
+    wide.height = 96;
+    wide.lineCount = 3;
+    wide.letterCount = 71;
+    wide.direction = TextDirection::Mixed;
+    TextMetrics boxy = wide;
+    boxy.missingGlyphs = 2;
+    return {{std::string("face\0a", 6), wide}, {"face\nb", boxy}, {"", TextMetrics{}}};
+}
+
+bool same(const Entries& a, const Entries& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (const auto& [key, m] : a) {
+        auto found = b.find(key);
+        if (found == b.end() || found->second.width != m.width ||
+            found->second.height != m.height || found->second.lineCount != m.lineCount ||
+            found->second.letterCount != m.letterCount ||
+            found->second.missingGlyphs != m.missingGlyphs ||
+            found->second.direction != m.direction) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The file's checksum made again over changed bytes, as a writer of another
+// build or a careful forger would: what is then refused is refused for its
+// content, not its checksum.
+std::string resealed(std::string bytes) {
+    bytes.resize(bytes.size() - 8);
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (char c : bytes) {
+        hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+    }
+    for (int i = 0; i < 8; ++i) {
+        bytes.push_back(static_cast<char>((hash >> (8 * i)) & 0xFF));
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(TextMeasureStoreFormat, WhatIsWrittenIsReadBack) {
+    const std::string bytes = TextMeasureStore::encode(FINGERPRINT, sample());
+    auto read = TextMeasureStore::decode(bytes, FINGERPRINT);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(same(*read, sample()));
+    auto none = TextMeasureStore::decode(TextMeasureStore::encode(FINGERPRINT, {}), FINGERPRINT);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+}
+
+TEST(TextMeasureStoreFormat, DamagedTruncatedForeignAndStaleFilesGiveNothing) {
+    const std::string good = TextMeasureStore::encode(FINGERPRINT, sample());
+    // Offsets: magic 8, format version 8..12, layout version 12..16.
+    auto changedAt = [&](std::size_t at, char value) {
+        std::string bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    std::string longer = good;
+    longer.insert(longer.size() - 8, "x");
+    std::string counted = good;
+    counted[16 + 4 + std::string(FINGERPRINT).size()] = 4; // one entry more than written
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* fingerprint;
+    } cases[] = {
+        {"empty", "", FINGERPRINT},
+        {"cut inside the header", good.substr(0, 13), FINGERPRINT},
+        {"cut inside an entry", good.substr(0, good.size() / 2), FINGERPRINT},
+        {"last byte gone", good.substr(0, good.size() - 1), FINGERPRINT},
+        {"one byte flipped",
+         changedAt(good.size() / 2, static_cast<char>(good[good.size() / 2] ^ 1)), FINGERPRINT},
+        {"foreign magic", resealed(changedAt(0, 'X')), FINGERPRINT},
+        {"a plist in its place", "<?xml version=\"1.0\"?><plist/>", FINGERPRINT},
+        {"another format", resealed(changedAt(8, 9)), FINGERPRINT},
+        {"other layout rules", resealed(changedAt(12, 99)), FINGERPRINT},
+        {"another story or frame", good, "story s story.json=2\nframe 720"},
+        {"bytes after the entries", resealed(longer), FINGERPRINT},
+        {"more entries counted than written", resealed(counted), FINGERPRINT},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(TextMeasureStore::decode(c.bytes, c.fingerprint)) << c.what;
+    }
+}
+
+class TextMeasureStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        font = FontCache::instance().font(FONT, 20);
+        ASSERT_TRUE(font);
+        TextLayoutCache::instance().clear();
+    }
+    void TearDown() override {
+        store.close();
+        TextLayoutCache::instance().clear();
+    }
+    // Measures as a chat asks for them, through the layout cache.
+    TextMetrics measured(const std::string& text) {
+        return TextLayoutCache::instance().metrics(*font, text, 150, TextHAlignment::Left);
+    }
+    void reopen() {
+        FileWorker::instance().drain();
+        TextLayoutCache::instance().clear();
+        store.open(file, FINGERPRINT);
+    }
+
+    testutil::TempDir dir;
+    std::string file = dir / "chat.measures";
+    TextMeasureStore& store = TextMeasureStore::instance();
+    Font* font = nullptr;
+};
+
+TEST_F(TextMeasureStoreTest, AReopenIsServedFromTheFileWithoutShaping) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 12; ++i) {
+        texts.push_back("Message " + std::to_string(i) + " goes on for a few words, line " +
+                        std::string(static_cast<std::size_t>(i), 'w'));
+    }
+    store.open(file, FINGERPRINT);
+    std::vector<TextMetrics> first;
+    for (const std::string& text : texts) {
+        first.push_back(measured(text));
+    }
+    store.writeSoon();
+    reopen();
+    ASSERT_EQ(store.size(), texts.size());
+    const uint64_t before = TextLayoutCache::instance().measured();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        TextMetrics again = measured(texts[i]);
+        EXPECT_EQ(again.width, first[i].width);
+        EXPECT_EQ(again.height, first[i].height);
+        EXPECT_EQ(again.lineCount, first[i].lineCount);
+        EXPECT_EQ(again.letterCount, first[i].letterCount);
+    }
+    EXPECT_EQ(store.served(), texts.size());
+    // Only the first few served were measured again, as a check.
+    EXPECT_EQ(TextLayoutCache::instance().measured(), before);
+}
+
+TEST_F(TextMeasureStoreTest, MeasuresTheLayoutDisagreesWithAreAllDropped) {
+    const std::string text = "Where were you last night? I waited by the gate for an hour";
+    store.open(file, FINGERPRINT);
+    const TextMetrics truth = measured(text);
+    ASSERT_GT(truth.lineCount, 1);
+    // A file whose checksum holds but whose measures came from other rules.
+    Entries lying;
+    std::string key;
+    {
+        store.writeSoon();
+        FileWorker::instance().drain();
+        auto bytes = FileSystem::instance().readBytes(file);
+        ASSERT_TRUE(bytes);
+        auto kept = TextMeasureStore::decode(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+            FINGERPRINT);
+        ASSERT_TRUE(kept && kept->size() == 1);
+        key = kept->begin()->first;
+        TextMetrics wrong = truth;
+        wrong.width += 7;
+        lying[key] = wrong;
+        lying[key + " and another"] = wrong;
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << TextMeasureStore::encode(FINGERPRINT, lying);
+    reopen();
+    ASSERT_EQ(store.size(), 2u);
+    TextMetrics served = measured(text);
+    EXPECT_EQ(served.width, truth.width);
+    EXPECT_EQ(store.served(), 0u);
+    // Dropped whole, and rewritten from what is measured now.
+    EXPECT_EQ(store.size(), 1u);
+}
+
+TEST_F(TextMeasureStoreTest, AFileOfAnotherFingerprintIsRebuilt) {
+    store.open(file, FINGERPRINT);
+    measured("A line of the old story");
+    store.writeSoon();
+    FileWorker::instance().drain();
+    store.open(file, "story s story.json=2");
+    EXPECT_EQ(store.size(), 0u);
+    measured("A line of the new story");
+    store.writeSoon();
+    FileWorker::instance().drain();
+    store.open(file, "story s story.json=2");
+    EXPECT_EQ(store.size(), 1u);
+}
