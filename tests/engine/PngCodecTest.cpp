@@ -382,7 +382,7 @@ namespace {
 
 // RGBA noise, which deflate cannot shrink: the file is about as large as its
 // rows, in libpng's 8 KiB chunks.
-std::vector<uint8_t> noisePng(png_uint_32 width, png_uint_32 height) {
+[[maybe_unused]] std::vector<uint8_t> noisePng(png_uint_32 width, png_uint_32 height) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     std::vector<uint8_t> out;
@@ -409,8 +409,9 @@ std::vector<uint8_t> noisePng(png_uint_32 width, png_uint_32 height) {
 #define SANITIZED_BY_CLANG 0
 #endif
 
+// Unused where a sanitizer replaces the heap and the test below is skipped.
 // Bytes the C heap hands out now, from its arenas and from mappings of their own.
-size_t heapInUse() {
+[[maybe_unused]] size_t heapInUse() {
     struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 }
