@@ -49,4 +49,9 @@ if(TARGET velmora-reactions)
     velmora_install_manual(velmora-reactions 8 reactions)
     install(FILES "${VELMORA_ROOT}/deploy/velmora-reactions.service"
             DESTINATION ${VELMORA_SYSTEMD_UNIT_DIR} COMPONENT reactions)
+    # The stories' scripts alone, so the packaged unit takes votes only for the
+    # stories and lines the app ships (--content), however it is reached.
+    install(DIRECTORY "${VELMORA_CONTENT_DIR}/stories"
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora-reactions/content COMPONENT reactions
+            FILES_MATCHING PATTERN "*.json")
 endif()

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <future>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -55,6 +56,29 @@ std::variant<int, std::string> lockDatabase(const std::string& path) {
 
 constexpr auto PROBE_EVERY = std::chrono::seconds(5);
 constexpr auto PROBE_WHILE_FAILING = std::chrono::seconds(1);
+// The room the probe asks for past the end of the log.
+constexpr off_t PROBE_ROOM = 64 * 1024;
+
+// Whether the log could grow past its end now. A commit reuses the log's space
+// from its start after a checkpoint, so a small one succeeds on a full disk while
+// the next large group fails: a scratch file beside the log is given blocks where
+// the log would grow (the hole before them costs nothing), then let go.
+std::optional<std::string> roomToGrow(const std::string& path) {
+    struct stat wal {};
+    off_t end = ::stat((path + "-wal").c_str(), &wal) == 0 ? wal.st_size : 0;
+    std::string scratch = path + "-room";
+    int fd = ::open(scratch.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return "cannot create " + scratch + ": " + std::strerror(errno);
+    }
+    int error = posix_fallocate(fd, end, PROBE_ROOM);
+    ::close(fd);
+    ::unlink(scratch.c_str());
+    if (error == ENOSPC || error == EFBIG || error == EDQUOT) {
+        return std::string("no room for the log to grow: ") + std::strerror(error);
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -131,18 +155,10 @@ std::variant<std::unique_ptr<CountStore>, std::string> CountStore::open(const Op
 
 CountStore::CountStore(Key, sqlite3* db, int lockFd, const Options& options)
     : db_(db), lockFd_(lockFd), options_(options),
-      cache_(options.maxCachedStories, options.maxCachedBytes) {
-    if (options_.maxBatch == 0) {
-        options_.maxBatch = 1;
-    }
-}
+      cache_(options.maxCachedStories, options.maxCachedBytes), queue_(options.maxBatch) {}
 
 CountStore::~CountStore() {
-    {
-        std::lock_guard lock(queueMutex_);
-        stopping_ = true;
-    }
-    queueReady_.notify_all();
+    queue_.stop();
     if (writer_.joinable()) {
         writer_.join();
         fold();
@@ -167,16 +183,8 @@ bool CountStore::recover() {
     return fold();
 }
 
-void CountStore::enqueue(Job job) {
-    {
-        std::lock_guard lock(queueMutex_);
-        queue_.push_back(std::move(job));
-    }
-    queueReady_.notify_one();
-}
-
 void CountStore::submit(VoteKind kind, const Vote& vote, VoteDone done) {
-    enqueue(VoteJob{kind, vote, std::move(done)});
+    queue_.push(VoteJob{kind, vote, std::move(done)});
 }
 
 void CountStore::current(const std::string& story, CurrentDone done) {
@@ -190,7 +198,7 @@ void CountStore::current(const std::string& story, CurrentDone done) {
     if (options_.metrics) {
         options_.metrics->cacheMiss();
     }
-    enqueue(LoadJob{story, std::move(done)});
+    queue_.push(LoadJob{story, std::move(done)});
 }
 
 StoreHealth CountStore::health() {
@@ -201,7 +209,7 @@ StoreHealth CountStore::health() {
 bool CountStore::forEachLine(const LineVisitor& visit) {
     std::promise<bool> done;
     auto result = done.get_future();
-    enqueue(TaskJob([&] { done.set_value(sql_.allLines(visit)); }));
+    queue_.push(TaskJob([&] { done.set_value(sql_.allLines(visit)); }));
     return result.get();
 }
 
@@ -215,7 +223,8 @@ void CountStore::noteResult(bool ok) {
 }
 
 // A commit of one row when no votes come in, so /health notices a disk that filled
-// up or a file that became read-only without waiting for a vote to fail.
+// up or a file that became read-only without waiting for a vote to fail; and a
+// check that the log has room to grow, which that small commit does not need.
 void CountStore::probe() {
     auto now = std::chrono::steady_clock::now();
     bool failing = !health().ok;
@@ -224,34 +233,31 @@ void CountStore::probe() {
     }
     lastProbe_ = now;
     bool ok = sql_.begin() && sql_.probe() && sql_.commit();
-    noteResult(ok);
     if (!ok) {
+        noteResult(false);
         sql_.rollback();
+        return;
     }
+    if (auto full = roomToGrow(options_.path)) {
+        std::lock_guard lock(healthMutex_);
+        health_ = {false, *full};
+        return;
+    }
+    noteResult(true);
 }
 
 void CountStore::writerLoop() {
+    using Queue = WriterQueue<Job>;
     std::deque<Job> group;
     for (;;) {
-        {
-            std::unique_lock lock(queueMutex_);
-            bool woke = queueReady_.wait_for(lock, options_.foldWhenIdle,
-                                             [&] { return stopping_ || !queue_.empty(); });
-            if (!woke) {
-                lock.unlock();
-                fold();
-                probe();
-                continue;
-            }
-            if (queue_.empty()) {
-                return;
-            }
-            std::size_t votes = 0;
-            while (!queue_.empty() && votes < options_.maxBatch) {
-                votes += std::holds_alternative<VoteJob>(queue_.front()) ? 1 : 0;
-                group.push_back(std::move(queue_.front()));
-                queue_.pop_front();
-            }
+        auto woke = queue_.take(group, Queue::Clock::now() + options_.foldWhenIdle);
+        if (woke == Queue::Woke::TimedOut) {
+            fold();
+            probe();
+            continue;
+        }
+        if (woke == Queue::Woke::Stopped) {
+            return;
         }
         commitGroup(group);
         group.clear();

@@ -10,9 +10,9 @@
 #include "services/reactions/VoteRequest.h"
 #include "services/reactions/VoteStore.h"
 #include "services/reactions/WalCheckpointer.h"
+#include "services/reactions/WriterQueue.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -68,15 +68,6 @@ public:
     using VoteStore::current;
 
 private:
-    struct VoteJob {
-        VoteKind kind;
-        Vote vote;
-        VoteDone done;
-    };
-    struct LoadJob {
-        std::string story;
-        CurrentDone done;
-    };
     // Anything else that must run on the writer's connection.
     using TaskJob = std::function<void()>;
     using Job = std::variant<VoteJob, LoadJob, TaskJob>;
@@ -88,7 +79,6 @@ private:
     bool fold();
     std::optional<std::int64_t> countOf(const Vote& vote, const Deltas& uncommitted);
     std::shared_ptr<const std::string> loadStory(const std::string& story);
-    void enqueue(Job job);
     void noteResult(bool ok);
     void probe();
 
@@ -106,10 +96,7 @@ private:
     std::mutex healthMutex_;
     StoreHealth health_;
 
-    std::mutex queueMutex_;
-    std::condition_variable queueReady_;
-    std::deque<Job> queue_;
-    bool stopping_ = false;
+    WriterQueue<Job> queue_;
     std::thread writer_;
 };
 

@@ -87,17 +87,36 @@ void HttpConnection::awaitRequest() {
         readHeader();
         return;
     }
-    // An idle connection keeps no buffer memory.
+    // An idle connection keeps no buffer memory, and gives up its slot to a newcomer
+    // when every slot is taken.
     buffer_.shrink_to_fit();
     arm(limits_.keepAliveTimeout);
+    slot_->markIdle([weak = weak_from_this(), executor = socket_.get_executor()] {
+        asio::post(executor, [weak] {
+            if (auto self = weak.lock()) {
+                self->giveWay();
+            }
+        });
+    });
     socket_.async_wait(tcp::socket::wait_read,
                        [self = shared_from_this()](const error_code& error) {
+                           self->slot_->markBusy();
                            if (error) {
                                return self->close();
                            }
                            self->arm(self->limits_.requestTimeout);
                            self->readHeader();
                        });
+}
+
+// The slot went to a newcomer. A request that arrived since is dropped unread, as
+// if the close had come first; one already handed on is answered, then the
+// connection ends.
+void HttpConnection::giveWay() {
+    slotTaken_ = true;
+    if (!answering_) {
+        close();
+    }
 }
 
 void HttpConnection::readHeader() {
@@ -146,7 +165,8 @@ void HttpConnection::onRequest(const error_code& error) {
         headOnly_ = false;
         return send(RequestRouter::failure(failure));
     }
-    keepAlive_ = parser_->keep_alive();
+    keepAlive_ = parser_->keep_alive() && !slotTaken_;
+    answering_ = true;
     headOnly_ = parser_->method() == "HEAD";
     // A store that never answers must not hold the connection for ever either.
     arm(limits_.requestTimeout);
@@ -187,7 +207,8 @@ void HttpConnection::onSent(const error_code& error) {
     if (error) {
         return close();
     }
-    bool closing = !keepAlive_ || response_.close;
+    bool closing = !keepAlive_ || response_.close || slotTaken_;
+    answering_ = false;
     response_ = {};
     if (closing) {
         return lingerThenClose();

@@ -53,6 +53,7 @@ private:
     void send(Response response);
     void onSent(const error_code& error);
     void lingerThenClose();
+    void giveWay();
     void drain();
     void arm(std::chrono::milliseconds timeout);
     void close();
@@ -74,6 +75,10 @@ private:
     Response response_;
     bool keepAlive_ = false;
     bool headOnly_ = false;
+    // Between a request handed to the router and the end of its answer.
+    bool answering_ = false;
+    // Its slot went to a newcomer while it was idle: it ends as soon as it may.
+    bool slotTaken_ = false;
     std::size_t drained_ = 0;
     // Bumped by every arm(), so a deadline that fired late cannot close a
     // connection that has moved on.

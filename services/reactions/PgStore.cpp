@@ -68,18 +68,10 @@ std::variant<std::unique_ptr<PgStore>, std::string> PgStore::open(const Options&
 PgStore::PgStore(Key, const Options& options, PgConnection writer, Metrics* metrics)
     : options_(options), metrics_(metrics ? metrics : &ownMetrics_),
       cache_(options.maxCachedStories), writer_(std::move(writer)),
-      writerRetry_(options.firstRetry) {
-    if (options_.maxBatch == 0) {
-        options_.maxBatch = 1;
-    }
-}
+      writerRetry_(options.firstRetry), queue_(options.maxBatch) {}
 
 PgStore::~PgStore() {
-    {
-        std::lock_guard lock(queueMutex_);
-        stopping_ = true;
-    }
-    queueReady_.notify_all();
+    queue_.stop();
     if (writerThread_.joinable()) {
         writerThread_.join();
     }
@@ -95,16 +87,8 @@ PgStore::~PgStore() {
     }
 }
 
-void PgStore::enqueue(Job job) {
-    {
-        std::lock_guard lock(queueMutex_);
-        queue_.push_back(std::move(job));
-    }
-    queueReady_.notify_one();
-}
-
 void PgStore::submit(VoteKind kind, const Vote& vote, VoteDone done) {
-    enqueue(VoteJob{kind, vote, std::move(done)});
+    queue_.push(VoteJob{kind, vote, std::move(done)});
 }
 
 void PgStore::current(const std::string& story, CurrentDone done) {
@@ -114,7 +98,7 @@ void PgStore::current(const std::string& story, CurrentDone done) {
         return;
     }
     metrics_->cacheMiss();
-    enqueue(LoadJob{story, std::move(done)});
+    queue_.push(LoadJob{story, std::move(done)});
 }
 
 StoreHealth PgStore::health() {
@@ -145,25 +129,11 @@ bool PgStore::forEachLine(const LineVisitor& visit) {
 void PgStore::writerLoop() {
     std::deque<Job> group;
     for (;;) {
-        {
-            std::unique_lock lock(queueMutex_);
-            if (writer_) {
-                queueReady_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            } else {
-                // Down: wake for new jobs (to fail them at once) and for the next
-                // reconnect attempt, so the store recovers with no traffic too.
-                queueReady_.wait_until(lock, nextWriterAttempt_,
-                                       [&] { return stopping_ || !queue_.empty(); });
-            }
-            if (stopping_ && queue_.empty()) {
-                return;
-            }
-            std::size_t votes = 0;
-            while (!queue_.empty() && votes < options_.maxBatch) {
-                votes += std::holds_alternative<VoteJob>(queue_.front()) ? 1 : 0;
-                group.push_back(std::move(queue_.front()));
-                queue_.pop_front();
-            }
+        // Down: wake for new jobs (to fail them at once) and for the next reconnect
+        // attempt, so the store recovers with no traffic too.
+        auto deadline = writer_ ? std::nullopt : std::optional(nextWriterAttempt_);
+        if (queue_.take(group, deadline) == WriterQueue<Job>::Woke::Stopped) {
+            return;
         }
         if (!writer_ && Clock::now() >= nextWriterAttempt_) {
             reconnectWriter();

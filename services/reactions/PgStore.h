@@ -11,10 +11,10 @@
 #include "services/reactions/PgConnection.h"
 #include "services/reactions/VoteRequest.h"
 #include "services/reactions/VoteStore.h"
+#include "services/reactions/WriterQueue.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -67,18 +67,8 @@ public:
     using VoteStore::current;
 
 private:
-    struct VoteJob {
-        VoteKind kind;
-        Vote vote;
-        VoteDone done;
-    };
-    struct LoadJob {
-        std::string story;
-        CurrentDone done;
-    };
     using Job = std::variant<VoteJob, LoadJob>;
 
-    void enqueue(Job job);
     void writerLoop();
     void commitVotes(std::deque<Job>& group);
     void loadStories(std::deque<Job>& group);
@@ -102,10 +92,7 @@ private:
     mutable std::mutex errorMutex_;
     std::string lastError_;
 
-    std::mutex queueMutex_;
-    std::condition_variable queueReady_;
-    std::deque<Job> queue_;
-    bool stopping_ = false;
+    WriterQueue<Job> queue_;
     std::thread writerThread_;
 
     // The listener sleeps in poll() on its socket and this pipe; a byte wakes it.

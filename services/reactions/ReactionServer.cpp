@@ -1,5 +1,6 @@
-// Connections over the caps are closed at once, before anything is read; a client
-// over its rate gets a 429 without being read either. Running out of descriptors
+// Connections over the per-address cap are closed at once, before anything is read;
+// one over the total, when no idle connection gives up its slot, and a client over
+// its rate get a 503 or a 429 without being read either. Running out of descriptors
 // pauses accepting briefly instead of spinning.
 #include "services/reactions/ReactionServer.h"
 
@@ -185,8 +186,17 @@ void ReactionServer::onAccepted(const boost::system::error_code& error, tcp::soc
     std::string client = remote.address().to_string();
     bool trusted = std::find(limits_.trustedProxies.begin(), limits_.trustedProxies.end(),
                              client) != limits_.trustedProxies.end();
-    auto slot = slots_->take(client, trusted);
+    ConnectionSlots::Refusal refusal = ConnectionSlots::Refusal::None;
+    auto slot = slots_->take(client, trusted, &refusal);
     if (!slot) {
+        if (refusal == ConnectionSlots::Refusal::Full) {
+            // Every slot busy with a request: say so at once, rather than leave the
+            // client to time out.
+            auto refused = errorResponse(503, "too many connections");
+            refused.headers = "Retry-After: 1\r\n";
+            HttpConnection::refuse(std::move(socket), std::move(refused));
+            return;
+        }
         socket.close(ignored);
         return;
     }

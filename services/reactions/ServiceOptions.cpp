@@ -121,7 +121,8 @@ void describe(CLI::App& app, ServiceOptions& options, std::string& listen, Secon
         ->check(CLI::Range(64, 1 << 20))
         ->type_name("N");
     app.add_option("--max-connections", limits.maxConnections,
-                   "open connections at most; more are closed at once")
+                   "open connections at most, held within the descriptor limit; when all are "
+                   "busy a newcomer closes the longest idle one, or is answered 503")
         ->capture_default_str()
         ->check(CLI::Range(1, 1000000))
         ->type_name("N");

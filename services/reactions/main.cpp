@@ -5,9 +5,11 @@
 #include "services/reactions/ReactionServer.h"
 #include "services/reactions/ServiceOptions.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <thread>
@@ -15,13 +17,34 @@
 namespace {
 
 // Every connection is a descriptor: take the hard limit, so the connection caps
-// rather than the default soft limit decide how many are served.
-void raiseDescriptorLimit() {
+// rather than the default soft limit decide how many are served. Returns the limit
+// in force.
+rlim_t raiseDescriptorLimit() {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return RLIM_INFINITY;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
     }
+    return limit.rlim_cur;
+}
+
+// A connection the service cannot accept for want of a descriptor waits unanswered
+// in the backlog, so the cap stays below the limit by what the rest of the process
+// holds: standard streams, the listener, the store's files and connections, three
+// per event loop (epoll, its wake-up and its timer), and room for the sockets being
+// refused at that moment.
+std::size_t connectionsWithin(rlim_t descriptors, std::size_t threads) {
+    std::size_t loops = threads > 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+    std::size_t reserved = 32 + 4 * loops;
+    if (descriptors == RLIM_INFINITY || descriptors > (std::size_t(1) << 40)) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+    auto limit = static_cast<std::size_t>(descriptors);
+    return limit > reserved + 1 ? limit - reserved : 1;
 }
 
 } // namespace
@@ -58,7 +81,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    raiseDescriptorLimit();
+    options.limits.maxConnections =
+        std::min(options.limits.maxConnections,
+                 connectionsWithin(raiseDescriptorLimit(), options.limits.threads));
 
     std::unique_ptr<VoteAdmission> admission;
     if (!options.contentDirs.empty()) {

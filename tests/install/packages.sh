@@ -55,9 +55,14 @@ grep -q '"scene":"ChatScene"' "$work/log.jsonl" || fail "the packaged velmora op
 "$root/usr/bin/velmora-storycheck" "$root/usr/share/velmora/content" >/dev/null ||
     fail "velmora-storycheck finds faults in the packaged content"
 
+# Run with the packaged unit's content flag, pointed into the unpacked tree.
+content=$(sed -n 's|^Environment=VELMORA_REACTIONS_CONTENT=--content=/||p' \
+    "$root/usr/lib/systemd/system/velmora-reactions.service")
+[ -n "$content" ] && [ -d "$root/$content/stories" ] ||
+    fail "the packaged unit names no content the package holds"
 mkdir -p "$work/db"
 "$root/usr/bin/velmora-reactions" --listen 127.0.0.1:0 --db "$work/db/reactions.sqlite3" \
-    >"$work/service.out" 2>&1 &
+    --content "$root/$content" >"$work/service.out" 2>&1 &
 service=$!
 port=
 for _ in $(seq 100); do
@@ -69,4 +74,10 @@ done
 [ -n "$port" ] || { cat "$work/service.out" >&2; fail "the packaged velmora-reactions did not start"; }
 health=$(curl -fsS "http://127.0.0.1:$port/health") || fail "no answer from /health"
 [ "$health" = '{"status":"ok"}' ] || fail "/health answered $health"
+vote() { # story
+    curl -s -o /dev/null -w '%{http_code}' -H 'Content-Type: application/json' \
+        -d "{\"story\":\"$1\",\"lineValue\":1,\"emoji\":0}" "http://127.0.0.1:$port/increment"
+}
+[ "$(vote lantern_path)" = 200 ] || fail "a packaged story's vote was refused"
+[ "$(vote invented)" = 404 ] || fail "a vote on an invented story was taken"
 echo "packages: ok"

@@ -9,6 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,10 +33,38 @@ test::PgCluster* cluster = nullptr;
 std::vector<Endpoint> instances;
 int proxyPort = 0;
 
+// The stories these tests vote on, as a content folder: the instances take votes
+// for nothing else. Each has lines 0-99 and, for the load's clients, c*1000 + 0-49.
+std::string writeContent(const std::filesystem::path& dir) {
+    std::string lines;
+    auto add = [&](int line) {
+        lines += std::string(lines.empty() ? "" : ",") +
+                 R"({"type":"text","id":1,"name":"A","message":"m","lineValue":")" +
+                 std::to_string(line) + "\"}";
+    };
+    for (int line = 0; line < 100; ++line) {
+        add(line);
+    }
+    for (int c = 1; c < 16; ++c) {
+        for (int k = 0; k < 50; ++k) {
+            add(c * 1000 + k);
+        }
+    }
+    for (const char* story : {"exact", "coherent", "outage", "after", "killed", "after-kill"}) {
+        auto folder = dir / "stories" / story;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "story.json") << "[" << lines << "]";
+    }
+    return dir.string();
+}
+
+std::unique_ptr<test::TempDir> contentDir;
+
 class ClusterEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        cluster = new test::PgCluster(3, "--rate-limit 0");
+        contentDir = std::make_unique<test::TempDir>();
+        cluster = new test::PgCluster(3, "--rate-limit 0", writeContent(contentDir->path()));
         rapidjson::Document status;
         std::string text = cluster->status();
         status.Parse(text.c_str());
@@ -50,6 +81,7 @@ public:
     void TearDown() override {
         delete cluster;
         cluster = nullptr;
+        contentDir.reset();
     }
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ClusterEnvironment);
@@ -183,6 +215,17 @@ TEST(Cluster, ThirtyClientsThroughTheProxyAndStraightAtTheInstancesCountExactly)
         EXPECT_EQ(res->body.find("\"77\""), std::string::npos) << res->body;
         EXPECT_EQ(storedTotal(port, "exact"), clients * votes - clients);
     }
+}
+
+TEST(Cluster, InventedStoriesNeverUseUpThePlacesOfRealOnes) {
+    // More invented ids than the bare service's story cap: each is refused, and a
+    // story of the content still takes votes.
+    auto cli = client(proxyPort);
+    for (int i = 1; i <= 1001; ++i) {
+        ASSERT_EQ(post(cli, "/increment", test::voteBody("inv" + std::to_string(i), 1, 0)), 404)
+            << i;
+    }
+    EXPECT_EQ(post(cli, "/increment", test::voteBody("after", 2, 0)), 200);
 }
 
 TEST(Cluster, AVoteOnOneInstanceIsInEveryOthersCurrentWithinASecond) {

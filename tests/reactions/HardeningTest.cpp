@@ -476,6 +476,12 @@ TEST(Hardening, HealthSaysWhyWhenTheDiskIsFull) {
     auto health = roundTrip(service.port(), HEALTH);
     EXPECT_EQ(health.status, 503);
     EXPECT_NE(health.body.find("store cannot commit"), std::string::npos) << health.body;
+    // The probe's own small commit fits in log space already held; health stays 503
+    // while the disk has no room for the log to grow.
+    for (int i = 0; i < 25; ++i) {
+        std::this_thread::sleep_for(100ms);
+        ASSERT_EQ(roundTrip(service.port(), HEALTH).status, 503) << i * 100 << " ms on";
+    }
 }
 
 TEST(Hardening, OneAddressCannotHoldEveryConnection) {
@@ -493,6 +499,81 @@ TEST(Hardening, OneAddressCannotHoldEveryConnection) {
     RawConnection extra(service.port(), "127.0.0.2");
     EXPECT_TRUE(extra.closedWithin(2s));
     EXPECT_EQ(roundTrip(service.port(), HEALTH).status, 200) << "another address is served";
+}
+
+// Half a request, then nothing: the connection is busy, not idle.
+std::vector<std::unique_ptr<RawConnection>> busyConnections(int port, int count) {
+    std::vector<std::unique_ptr<RawConnection>> busy;
+    for (int i = 0; i < count; ++i) {
+        busy.push_back(std::make_unique<RawConnection>(port));
+        busy.back()->send("POST /increment HTTP/1.1\r\nHost: t\r\nX-Slow: ");
+    }
+    // Until the service has seen each one's first bytes it still counts as idle.
+    std::this_thread::sleep_for(500ms);
+    return busy;
+}
+
+TEST(Hardening, IdleConnectionsMakeRoomForNewcomers) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"), {"--max-connections", "8"});
+    ASSERT_GT(service.port(), 0);
+    // Eight idle connections from eight addresses fill every slot: one between
+    // requests, the rest never having sent one.
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(
+            service.port(), ("127.0.0." + std::to_string(i + 2)).c_str()));
+    }
+    // All taken in before the first one's request, so it is the latest idle after it.
+    std::this_thread::sleep_for(200ms);
+    idle[0]->send(HEALTH);
+    ASSERT_EQ(idle[0]->read(1).size(), 1u);
+    std::this_thread::sleep_for(100ms);
+    // Each newcomer stays open, idle after its answer, so each takes another slot.
+    std::vector<std::unique_ptr<RawConnection>> newcomers;
+    for (int i = 0; i < 3; ++i) {
+        newcomers.push_back(std::make_unique<RawConnection>(service.port()));
+        newcomers.back()->send(HEALTH);
+        auto answered = newcomers.back()->read(1);
+        ASSERT_EQ(answered.size(), 1u) << i;
+        EXPECT_EQ(answered[0].status, 200) << i;
+    }
+    // Those that never sent a request had been idle longest: three of them gave way
+    // (in the order their loops took them in), not the one that had just been served.
+    std::this_thread::sleep_for(200ms);
+    int closed = 0;
+    for (int i = 1; i < 8; ++i) {
+        closed += idle[static_cast<std::size_t>(i)]->closedWithin(10ms) ? 1 : 0;
+    }
+    EXPECT_EQ(closed, 3);
+    EXPECT_FALSE(idle[0]->closedWithin(10ms));
+    // With every slot busy, a newcomer hears so at once.
+    idle.clear();
+    newcomers.clear();
+    auto busy = busyConnections(service.port(), 8);
+    RawConnection refused(service.port());
+    auto responses = refused.read(1, 1s);
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0].status, 503);
+}
+
+TEST(Hardening, ConnectionsAreHeldWithinTheDescriptorLimit) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"),
+                           {"--threads", "2", "--max-connections-per-address", "1000"}, 0, 128);
+    ASSERT_GT(service.port(), 0) << service.errors();
+    // More busy connections than the process has descriptors for.
+    auto busy = busyConnections(service.port(), 130);
+    RawConnection refused(service.port());
+    auto responses = refused.read(1, 1s);
+    ASSERT_EQ(responses.size(), 1u) << "a newcomer waits unanswered in the backlog";
+    EXPECT_EQ(responses[0].status, 503);
+    busy.clear();
+    int status = 0;
+    for (int i = 0; i < 20 && status != 200; ++i) {
+        status = roundTrip(service.port(), HEALTH).status;
+    }
+    EXPECT_EQ(status, 200);
 }
 
 TEST(Hardening, OpeningConnectionsCountsAgainstTheRateLimit) {

@@ -46,15 +46,19 @@ inline std::string lastLine(std::string text) {
 
 class PgCluster {
 public:
-    // instances 0: PostgreSQL alone. Extra flags go to every instance.
-    explicit PgCluster(int instances = 0, const std::string& flags = "") {
+    // instances 0: PostgreSQL alone. Extra flags go to every instance; the content
+    // folder, when given, decides which stories and lines take votes.
+    explicit PgCluster(int instances = 0, const std::string& flags = "",
+                       const std::string& content = "") {
         // The postgres system user must reach the cluster's folder.
         chmod(dir_.path().c_str(), 0755);
         int status = 0;
-        std::string out = runCommand(
-            "VELMORA_REACTIONS_BINARY=" VELMORA_REACTIONS_BINARY " " + clusterScript() + " --dir " +
-                dir() + " up " + std::to_string(instances) + (flags.empty() ? "" : " -- " + flags),
-            &status);
+        std::string out =
+            runCommand("VELMORA_REACTIONS_BINARY=" VELMORA_REACTIONS_BINARY " " +
+                           (content.empty() ? "" : "VELMORA_CLUSTER_CONTENT='" + content + "' ") +
+                           clusterScript() + " --dir " + dir() + " up " +
+                           std::to_string(instances) + (flags.empty() ? "" : " -- " + flags),
+                       &status);
         EXPECT_EQ(status, 0) << out;
         url_ = lastLine(out);
         // The instances and libpq in this process read the password from here.

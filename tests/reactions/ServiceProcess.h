@@ -29,9 +29,10 @@ namespace reactions::test {
 class ServiceProcess {
 public:
     // Extra flags follow --listen, --db and --rate-limit 0 (a later flag wins). A file
-    // size limit (bytes, 0 for none) makes writes past it fail as on a full disk.
+    // size limit (bytes, 0 for none) makes writes past it fail as on a full disk; a
+    // descriptor limit (0 for none) is both the soft and the hard one.
     explicit ServiceProcess(const std::string& db, std::vector<std::string> flags = {},
-                            long fileSizeLimit = 0) {
+                            long fileSizeLimit = 0, long descriptorLimit = 0) {
         std::vector<std::string> args = {
             VELMORA_REACTIONS_BINARY, "--listen", "127.0.0.1:0", "--db", db, "--rate-limit", "0"};
         args.insert(args.end(), flags.begin(), flags.end());
@@ -47,6 +48,11 @@ public:
                 setrlimit(RLIMIT_FSIZE, &limit);
                 // A write past the limit then fails with EFBIG instead of a signal.
                 std::signal(SIGXFSZ, SIG_IGN);
+            }
+            if (descriptorLimit > 0) {
+                rlimit limit{static_cast<rlim_t>(descriptorLimit),
+                             static_cast<rlim_t>(descriptorLimit)};
+                setrlimit(RLIMIT_NOFILE, &limit);
             }
             dup2(out[1], STDOUT_FILENO);
             dup2(err[1], STDERR_FILENO);
