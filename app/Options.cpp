@@ -81,6 +81,7 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     flag("--version", options.version);
     flag("--consent", options.consent);
     flag("--watch", options.watch);
+    flag("--reduced-motion", options.reducedMotion);
     app.add_option("--content", options.contentDirs)
         ->expected(1)
         ->allow_extra_args(false)
@@ -163,6 +164,7 @@ std::string usageText() {
            "  --consent             the host asks for the consent prompt at start\n"
            "  --watch               reload the open story when its files change, keeping "
            "the place\n"
+           "  --reduced-motion      slides and fades happen at once\n"
            "  vl://...              a deep link, handled once start-up has begun\n"
            "  --host-platform N     the host's platform code\n"
            "  --host-country CC     the host's country code\n"

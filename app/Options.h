@@ -28,6 +28,8 @@ struct Options {
     float windowScale = 0; // 0 fits the screen
     // --watch: reload the open story when its files change, keeping the place.
     bool watch = false;
+    // --reduced-motion: slides and fades happen at once.
+    bool reducedMotion = false;
     bool help = false;
     bool version = false;
 };

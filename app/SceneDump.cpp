@@ -1,6 +1,7 @@
 // Fields beyond the common ones come from the most specific engine class a
 // node is; labels that are buttons' titles are not children, so the button
-// reports its title itself.
+// reports its title itself. What a screen reader is told (role, label, state,
+// focused) comes from the semantics tree of the running scene.
 #include "app/SceneDump.h"
 
 #include "engine/base/Json.h"
@@ -83,6 +84,48 @@ void addKindFields(engine::JsonObjectWriter& out, engine::Node& node) {
     }
 }
 
+// What a screen reader is told of the node, where the semantics tree holds it.
+void addSemantics(engine::JsonObjectWriter& out, const engine::Node& node,
+                  const engine::SemanticsTree& tree, const engine::Node* focused) {
+    const engine::SemanticsEntry* entry = tree.find(&node);
+    if (!entry) {
+        return;
+    }
+    out.addString("role", engine::semanticsRoleName(entry->semantics.role))
+        .addString("label", entry->semantics.label);
+    if (!entry->semantics.state.empty()) {
+        out.addString("state", entry->semantics.state);
+    }
+    if (&node == focused) {
+        out.addBool("focused", true);
+    }
+}
+
+std::string dumpNodeWith(engine::Node& node, const engine::SemanticsTree& tree,
+                         const engine::Node* focused) {
+    engine::Rect box = node.worldBoundingBox();
+    engine::JsonObjectWriter out;
+    out.addString("class", node.className())
+        .addString("name", node.name())
+        .addInt("tag", node.tag())
+        .addNumber("x", box.minX())
+        .addNumber("y", box.minY())
+        .addNumber("w", box.size.width)
+        .addNumber("h", box.size.height)
+        .addBool("visible", node.isVisible())
+        .addInt("opacity", node.displayedOpacity())
+        .addRaw("color", rgb(node.displayedColor()));
+    addKindFields(out, node);
+    addSemantics(out, node, tree, focused);
+    std::vector<std::string> children;
+    children.reserve(node.childCount());
+    for (const auto& child : node.children()) {
+        children.push_back(dumpNodeWith(*child, tree, focused));
+    }
+    out.addRaw("children", engine::jsonArray(children));
+    return out.object();
+}
+
 } // namespace
 
 std::string sceneClassName(const engine::Scene* scene) {
@@ -101,26 +144,8 @@ std::string sceneClassName(const engine::Scene* scene) {
 }
 
 std::string dumpNode(engine::Node& node) {
-    engine::Rect box = node.worldBoundingBox();
-    engine::JsonObjectWriter out;
-    out.addString("class", node.className())
-        .addString("name", node.name())
-        .addInt("tag", node.tag())
-        .addNumber("x", box.minX())
-        .addNumber("y", box.minY())
-        .addNumber("w", box.size.width)
-        .addNumber("h", box.size.height)
-        .addBool("visible", node.isVisible())
-        .addInt("opacity", node.displayedOpacity())
-        .addRaw("color", rgb(node.displayedColor()));
-    addKindFields(out, node);
-    std::vector<std::string> children;
-    children.reserve(node.childCount());
-    for (const auto& child : node.children()) {
-        children.push_back(dumpNode(*child));
-    }
-    out.addRaw("children", engine::jsonArray(children));
-    return out.object();
+    engine::Accessibility& access = engine::Director::instance().accessibility();
+    return dumpNodeWith(node, access.currentTree(), access.focusedNode());
 }
 
 std::string dumpRunningScene() {
@@ -135,7 +160,8 @@ std::string dumpRunningScene() {
         .addNumber("time", director.reportedTime())
         .addRaw("stack", engine::jsonStringArray(stack));
     if (running) {
-        out.addRaw("root", dumpNode(*running));
+        engine::Accessibility& access = director.accessibility();
+        out.addRaw("root", dumpNodeWith(*running, access.currentTree(), access.focusedNode()));
     } else {
         out.addNull("root");
     }

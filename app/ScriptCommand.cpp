@@ -85,6 +85,7 @@ const std::unordered_map<std::string_view, Kind>& kinds() {
         {"move", Kind::Move},
         {"up", Kind::Up},
         {"back", Kind::Back},
+        {"key", Kind::Key},
         {"background", Kind::Background},
         {"foreground", Kind::Foreground},
         {"webview", Kind::WebView},
@@ -102,6 +103,19 @@ const std::unordered_map<std::string_view, Kind>& hostKinds() {
         {"params", Kind::HostParams},   {"deeplink", Kind::HostDeepLink},
         {"action", Kind::HostAction},   {"message", Kind::HostMessage},
         {"consent", Kind::HostConsent},
+    };
+    return table;
+}
+
+// The names `key` takes, as the window's keyboard sends them.
+const std::unordered_map<std::string_view, engine::KeyCode>& keyNames() {
+    using engine::KeyCode;
+    static const std::unordered_map<std::string_view, KeyCode> table = {
+        {"back", KeyCode::Back},     {"enter", KeyCode::Enter},       {"space", KeyCode::Space},
+        {"tab", KeyCode::Tab},       {"shift+tab", KeyCode::BackTab}, {"up", KeyCode::Up},
+        {"down", KeyCode::Down},     {"left", KeyCode::Left},         {"right", KeyCode::Right},
+        {"pageup", KeyCode::PageUp}, {"pagedown", KeyCode::PageDown}, {"home", KeyCode::Home},
+        {"end", KeyCode::End},
     };
     return table;
 }
@@ -231,6 +245,19 @@ ParsedLine parseScriptLine(std::string_view text, int line) {
             return error("coordinates must be numbers");
         }
         command.point = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+        break;
+    }
+    case Kind::Key: {
+        if (auto e = arity(1, "key NAME")) {
+            return *e;
+        }
+        auto key = keyNames().find(args[0]);
+        if (key == keyNames().end()) {
+            return error("unknown key \"" + std::string(args[0]) +
+                         "\" (back, enter, space, tab, shift+tab, up, down, left, right, "
+                         "pageup, pagedown, home, end)");
+        }
+        command.keyCode = key->second;
         break;
     }
     case Kind::WebView:

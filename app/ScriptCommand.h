@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/events/KeyCode.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@ struct ScriptCommand {
         Move,
         Up,
         Back,
+        Key,
         Background,
         Foreground,
         HostParams,
@@ -38,8 +40,9 @@ struct ScriptCommand {
 
     Kind kind = Kind::Dump;
     int line = 0;
-    int frames = 0;     // wait
-    engine::Vec2 point; // tap, down, move, up
+    int frames = 0;                                     // wait
+    engine::Vec2 point;                                 // tap, down, move, up
+    engine::KeyCode keyCode = engine::KeyCode::Unknown; // key
     ValueType valueType = ValueType::String;
     std::string key; // set
     bool boolValue = false;

@@ -135,6 +135,10 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptCommand& command) {
         frontend_.back();
         frames(1);
         break;
+    case Kind::Key:
+        frontend_.key(command.keyCode);
+        frames(1);
+        break;
     case Kind::Background:
         frontend_.background();
         break;

@@ -8,6 +8,7 @@
 #include "app/VelmoraApplication.h"
 #include "engine/base/Log.h"
 #include "engine/frontends/HeadlessFrontend.h"
+#include "src/core/AccessibilityHost.h"
 #if VELMORA_WITH_SDL
 #include "engine/frontends/SdlFrontend.h"
 #endif
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora: %s\n", problem->c_str());
         return EXIT_FAILURE_OTHER;
     }
+    setReducedMotionOverride(options.reducedMotion);
     engine::logLine("main", "velmora starting");
     return options.headless ? runHeadless(options, commands) : runWindow(options);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/actions/MotionPreference.h"
 #include "engine/base/Geometry.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ public:
 
 class MoveBy : public Action {
 public:
-    MoveBy(double seconds, Vec2 delta) : Action(seconds), delta_(delta) {}
+    MoveBy(double seconds, Vec2 delta) : Action(motionSeconds(seconds)), delta_(delta) {}
 
 protected:
     void onStart() override;
@@ -32,7 +33,7 @@ private:
 
 class MoveTo : public Action {
 public:
-    MoveTo(double seconds, Vec2 end) : Action(seconds), end_(end) {}
+    MoveTo(double seconds, Vec2 end) : Action(motionSeconds(seconds)), end_(end) {}
 
 protected:
     void onStart() override;
@@ -59,7 +60,7 @@ private:
 
 class FadeTo : public Action {
 public:
-    FadeTo(double seconds, uint8_t opacity) : Action(seconds), end_(opacity) {}
+    FadeTo(double seconds, uint8_t opacity) : Action(motionSeconds(seconds)), end_(opacity) {}
 
 protected:
     void onStart() override;

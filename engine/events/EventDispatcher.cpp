@@ -284,17 +284,27 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
     }
 }
 
-void EventDispatcher::dispatchKeyReleased(KeyCode key) {
+bool EventDispatcher::dispatchKeyReleased(KeyCode key) {
     if (inputBlocked()) {
-        return;
+        return true;
     }
     for (const auto& l : ordered(EventListener::Type::Keyboard)) {
         auto& listener = static_cast<KeyboardListener&>(*l);
-        if (hears(listener) && listener.onKeyReleased) {
+        if (!hears(listener)) {
+            continue;
+        }
+        if (listener.onKeyReleased) {
             auto handler = listener.onKeyReleased;
             handler(key);
         }
+        if (listener.claimsKey) {
+            auto claims = listener.claimsKey;
+            if (claims(key)) {
+                return true;
+            }
+        }
     }
+    return false;
 }
 
 bool EventDispatcher::dispatchScrollWheel(Vec2 worldLocation, float notches) {

@@ -52,7 +52,8 @@ public:
     void dispatchTouchEnded(Vec2 worldLocation);
     void dispatchTouchCancelled(Vec2 worldLocation);
     void dispatchKeyPressed(KeyCode key);
-    void dispatchKeyReleased(KeyCode key);
+    // True when a listener claimed the key, or input is blocked (a fade).
+    bool dispatchKeyReleased(KeyCode key);
     // True when a listener took the turn.
     bool dispatchScrollWheel(Vec2 worldLocation, float notches);
 

@@ -13,6 +13,12 @@ enum class KeyCode {
     Right,
     Up,
     Down,
+    Tab,
+    BackTab, // Shift+Tab
+    PageUp,
+    PageDown,
+    Home,
+    End,
 };
 
 } // namespace engine

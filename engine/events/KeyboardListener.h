@@ -1,4 +1,5 @@
-// Key presses and releases; the app acts on releases of KeyCode::Back.
+// Key presses and releases; the app acts on releases. A listener that takes a
+// released key for itself (claimsKey) ends the walk there.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -16,6 +17,8 @@ public:
 
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+    // Asked on a release after onKeyReleased: true when this listener used the key.
+    std::function<bool(KeyCode)> claimsKey;
 };
 
 } // namespace engine

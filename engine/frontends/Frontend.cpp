@@ -52,7 +52,7 @@ void Frontend::keyPressed(KeyCode key) {
 }
 
 void Frontend::keyReleased(KeyCode key) {
-    Director::instance().eventDispatcher().dispatchKeyReleased(key);
+    Director::instance().accessibility().keyReleased(key);
 }
 
 void Frontend::wheelTurned(Vec2 design, float notches) {

@@ -71,8 +71,12 @@ void HeadlessFrontend::tap(Vec2 design) {
 }
 
 void HeadlessFrontend::back() {
-    keyPressed(KeyCode::Back);
-    keyReleased(KeyCode::Back);
+    key(KeyCode::Back);
+}
+
+void HeadlessFrontend::key(KeyCode code) {
+    keyPressed(code);
+    keyReleased(code);
 }
 
 const Image& HeadlessFrontend::drawFrame() {

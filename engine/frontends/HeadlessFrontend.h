@@ -33,10 +33,12 @@ public:
     // delivered. False when they were still busy at the limit.
     bool settle(double maxSeconds = 10);
 
-    // The phases of one touch, and the back key pressed and released. None of
+    // The phases of one touch, and the back key (or any key) pressed and released. None of
     // them steps a frame.
     void tap(Vec2 design);
     void back();
+    // A key pressed and released, as the window's keyboard sends it.
+    void key(KeyCode code);
 
     // Draws the current frame and writes it as PNG; false when it cannot be
     // written.

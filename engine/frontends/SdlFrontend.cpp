@@ -23,8 +23,8 @@ namespace engine {
 
 namespace {
 
-std::optional<KeyCode> keyCodeFor(SDL_Keycode key) {
-    switch (key) {
+std::optional<KeyCode> keyCodeFor(const SDL_Keysym& keysym) {
+    switch (keysym.sym) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
         return KeyCode::Back;
@@ -44,6 +44,16 @@ std::optional<KeyCode> keyCodeFor(SDL_Keycode key) {
         return KeyCode::Up;
     case SDLK_DOWN:
         return KeyCode::Down;
+    case SDLK_TAB:
+        return (keysym.mod & KMOD_SHIFT) ? KeyCode::BackTab : KeyCode::Tab;
+    case SDLK_PAGEUP:
+        return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+        return KeyCode::PageDown;
+    case SDLK_HOME:
+        return KeyCode::Home;
+    case SDLK_END:
+        return KeyCode::End;
     default:
         return std::nullopt;
     }
@@ -390,13 +400,13 @@ void SdlFrontend::handle(const SDL_Event& event) {
     }
     case SDL_KEYDOWN:
         if (!event.key.repeat) {
-            if (auto key = keyCodeFor(event.key.keysym.sym)) {
+            if (auto key = keyCodeFor(event.key.keysym)) {
                 keyPressed(*key);
             }
         }
         break;
     case SDL_KEYUP:
-        if (auto key = keyCodeFor(event.key.keysym.sym)) {
+        if (auto key = keyCodeFor(event.key.keysym)) {
             keyReleased(*key);
         }
         break;

@@ -1,5 +1,6 @@
 #include "engine/scene/Director.h"
 
+#include "engine/actions/MotionPreference.h"
 #include "engine/base/MainQueue.h"
 #include "engine/render/Renderer.h"
 
@@ -74,7 +75,7 @@ void Director::replaceScene(Ref<Scene> scene) {
 }
 
 void Director::replaceScene(Ref<Scene> scene, double fadeSeconds) {
-    request(Op::Replace, std::move(scene), fadeSeconds);
+    request(Op::Replace, std::move(scene), motionSeconds(fadeSeconds));
 }
 
 void Director::pushScene(Ref<Scene> scene) {
@@ -208,6 +209,7 @@ void Director::stepFrame(double dt) {
     scheduler_.update();
     actions_.update(dt);
     advanceSceneChange();
+    accessibility_.endFrame();
 }
 
 void Director::drawFrame(Renderer& renderer) {
@@ -216,6 +218,7 @@ void Director::drawFrame(Renderer& renderer) {
     if (running_) {
         running_->visit(renderer, DrawContext{});
     }
+    accessibility_.drawFocusRing(renderer);
     if (uint8_t level = fadeOpacity()) {
         renderer.fillRect(AffineTransform::identity(), Rect({0, 0}, designSize()),
                           Color4B(0, 0, 0, level));

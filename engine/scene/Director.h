@@ -10,6 +10,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/scene/Accessibility.h"
 #include "engine/scene/NodeListenerGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/View.h"
@@ -60,6 +61,7 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     ActionRunner& actionRunner() { return actions_; }
     EventDispatcher& eventDispatcher() { return events_; }
+    Accessibility& accessibility() { return accessibility_; }
 
     // ---- Scenes
     // Starts the first scene at once.
@@ -144,6 +146,8 @@ private:
     // The dispatcher asks the graph about the nodes its listeners are bound to.
     NodeListenerGraph listenerGraph_{*this};
     EventDispatcher events_{listenerGraph_};
+    // Before the scenes: their nodes tell it when they die.
+    Accessibility accessibility_;
     Ref<Scene> running_;
     std::vector<Ref<Scene>> stack_;
     std::optional<Request> pending_;

@@ -49,6 +49,9 @@ Node::~Node() {
         if (usedListeners_) {
             director->eventDispatcher().removeListenersForNode(this, false);
         }
+        if (usedSemantics_) {
+            director->accessibility().forget(this);
+        }
     }
 }
 
@@ -561,6 +564,38 @@ void Node::resumeSubtree() {
     for (auto& child : children()) {
         child->resumeSubtree();
     }
+}
+
+} // namespace engine
+
+namespace engine {
+
+// ---- Semantics
+
+void Node::setSemantics(Semantics semantics) {
+    setSemanticsProvider([semantics = std::move(semantics)] { return semantics; });
+}
+
+void Node::setSemanticsProvider(SemanticsProvider provider) {
+    usedSemantics_ = true;
+    Director::instance().accessibility().setProvider(this, std::move(provider));
+}
+
+void Node::clearSemantics() {
+    if (usedSemantics_) {
+        Director::instance().accessibility().forget(this);
+    }
+}
+
+bool Node::semanticsOf(Semantics& out) const {
+    if (usedSemantics_) {
+        if (const SemanticsProvider* provider =
+                Director::instance().accessibility().providerFor(this)) {
+            out = (*provider)();
+            return true;
+        }
+    }
+    return describeSemantics(out);
 }
 
 } // namespace engine

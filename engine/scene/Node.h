@@ -14,6 +14,7 @@
 #include "engine/base/Ref.h"
 #include "engine/events/ListenerOwner.h"
 #include "engine/scene/DrawContext.h"
+#include "engine/scene/Semantics.h"
 
 #include <cstdint>
 #include <functional>
@@ -171,6 +172,24 @@ public:
     void pauseSubtree();
     void resumeSubtree();
 
+    // ---- Semantics (what a screen reader is told; see SemanticsTree)
+    // Kept beside the node by the director, so that the thousands of nodes
+    // that never have any pay nothing for it.
+    void setSemantics(Semantics semantics);
+    void setSemanticsProvider(SemanticsProvider provider);
+    void clearSemantics();
+    // What was set, else what the node type says of itself; false for nothing.
+    bool semanticsOf(Semantics& out) const;
+    // Scrolling views: the keys and the screen reader move them by steps and
+    // bring a clipped descendant's world box into view.
+    enum class ScrollStep { LineBack, LineForward, PageBack, PageForward, Start, End };
+    virtual bool isScrollable() const { return false; }
+    virtual bool scrollByStep(ScrollStep step) {
+        (void)step;
+        return false;
+    }
+    virtual void scrollToShow(Rect worldBox) { (void)worldBox; }
+
 protected:
     void markTransformDirty();
     // For a node whose size follows work it puts off (a label's text layout):
@@ -181,6 +200,12 @@ protected:
         markTransformDirty();
     }
     virtual void settleContentSize() const {}
+    // The semantics of a node type that speaks for itself (a label's text, a
+    // button's title); consulted when none was set.
+    virtual bool describeSemantics(Semantics& out) const {
+        (void)out;
+        return false;
+    }
 
 private:
     friend class NodeListenerGraph;
@@ -226,6 +251,7 @@ private:
     bool usedTimers_ : 1 = false;
     bool usedActions_ : 1 = false;
     bool usedListeners_ : 1 = false;
+    bool usedSemantics_ : 1 = false;
 };
 
 } // namespace engine

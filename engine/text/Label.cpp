@@ -394,4 +394,13 @@ void Label::drawColorGlyphs(Renderer& renderer, uint8_t opacity, const DrawConte
     });
 }
 
+bool Label::describeSemantics(Semantics& out) const {
+    if (text_.empty()) {
+        return false;
+    }
+    out.role = SemanticsRole::Text;
+    out.label = text_;
+    return true;
+}
+
 } // namespace engine

@@ -71,6 +71,8 @@ public:
 
 protected:
     void settleContentSize() const override;
+    // A label reads as its text; an empty one says nothing.
+    bool describeSemantics(Semantics& out) const override;
 
 private:
     // What the glyphs are drawn from: made at the first draw, dropped when the

@@ -98,4 +98,10 @@ void Button::draw(Renderer& renderer, const DrawContext& context) {
     }
 }
 
+bool Button::describeSemantics(Semantics& out) const {
+    out.role = SemanticsRole::Button;
+    out.label = title_ ? title_->string() : std::string();
+    return true;
+}
+
 } // namespace engine

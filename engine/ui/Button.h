@@ -39,6 +39,11 @@ public:
 
     void draw(Renderer& renderer, const DrawContext& context) override;
 
+protected:
+    // A button reads as its title; a picture button is named by whoever makes
+    // it (setSemantics), since only the content knows what its picture means.
+    bool describeSemantics(Semantics& out) const override;
+
 private:
     void fitToPicture();
     void placeTitle();

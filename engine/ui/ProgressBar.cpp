@@ -70,4 +70,10 @@ void ProgressBar::draw(Renderer& renderer, const DrawContext& context) {
                        Rect(x, y, source.width / scale, h), style);
 }
 
+bool ProgressBar::describeSemantics(Semantics& out) const {
+    out.role = SemanticsRole::Progress;
+    out.state = std::to_string(static_cast<int>(percent_ + 0.5f)) + "%";
+    return true;
+}
+
 } // namespace engine

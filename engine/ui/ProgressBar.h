@@ -27,6 +27,10 @@ public:
 
     void draw(Renderer& renderer, const DrawContext& context) override;
 
+protected:
+    // State: the percent, whole, as "40%".
+    bool describeSemantics(Semantics& out) const override;
+
 private:
     Ref<Sprite> sprite_;
     float percent_ = 0;

@@ -3,6 +3,7 @@
 // ScrollViewTouch.cpp.
 #include "engine/ui/ScrollView.h"
 
+#include "engine/actions/MotionPreference.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
@@ -75,13 +76,13 @@ void ScrollView::jumpToBottom() {
 }
 
 void ScrollView::scrollToTop(float seconds, bool attenuated) {
-    motion_.scrollTo(ScrollMotion::Edge::Top, seconds, attenuated);
+    motion_.scrollTo(ScrollMotion::Edge::Top, float(motionSeconds(seconds)), attenuated);
     applyOffset();
     startTicking();
 }
 
 void ScrollView::scrollToBottom(float seconds, bool attenuated) {
-    motion_.scrollTo(ScrollMotion::Edge::Bottom, seconds, attenuated);
+    motion_.scrollTo(ScrollMotion::Edge::Bottom, float(motionSeconds(seconds)), attenuated);
     applyOffset();
     startTicking();
 }

@@ -66,6 +66,11 @@ public:
     void onExit() override;
 
     bool clipsChildren() const override { return true; }
+    // The keys and a screen reader: a line is the wheel step, a page most of
+    // the view; no bounce, the content stops at its ends.
+    bool isScrollable() const override { return true; }
+    bool scrollByStep(ScrollStep step) override;
+    void scrollToShow(Rect worldBox) override;
     void visit(Renderer& renderer, const DrawContext& parentContext) override;
 
 protected:

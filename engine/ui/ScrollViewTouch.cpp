@@ -88,6 +88,54 @@ bool ScrollView::wheelTurned(Vec2 location, float notches) {
     return true;
 }
 
+bool ScrollView::scrollByStep(ScrollStep step) {
+    if (ownPress_ || childPress_) {
+        return false; // the finger holds the content
+    }
+    float before = motion_.offset();
+    float page = contentSize().height * 0.9f;
+    switch (step) {
+    case ScrollStep::LineBack:
+        motion_.setOffset(before - wheelStep_);
+        break;
+    case ScrollStep::LineForward:
+        motion_.setOffset(before + wheelStep_);
+        break;
+    case ScrollStep::PageBack:
+        motion_.setOffset(before - page);
+        break;
+    case ScrollStep::PageForward:
+        motion_.setOffset(before + page);
+        break;
+    case ScrollStep::Start:
+        motion_.jumpTo(ScrollMotion::Edge::Top);
+        break;
+    case ScrollStep::End:
+        motion_.jumpTo(ScrollMotion::Edge::Bottom);
+        break;
+    }
+    applyOffset();
+    return motion_.offset() != before;
+}
+
+void ScrollView::scrollToShow(Rect worldBox) {
+    if (ownPress_ || childPress_) {
+        return;
+    }
+    Rect view = worldBoundingBox();
+    // Content moves up as the offset grows: a box below the view needs a larger one.
+    float shift = 0;
+    if (worldBox.minY() < view.minY()) {
+        shift = view.minY() - worldBox.minY();
+    } else if (worldBox.maxY() > view.maxY()) {
+        shift = view.maxY() - worldBox.maxY();
+    }
+    if (shift != 0) {
+        motion_.setOffset(motion_.offset() + shift);
+        applyOffset();
+    }
+}
+
 void ScrollView::onExit() {
     // Children leave first and end any press they shared; the view's own press
     // simply stops, and the content settles once the view is back on stage.

@@ -9,6 +9,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ProgressBar.h"
 #include "src/core/VelGame.h"
+#include "src/widgets/ControlSemantics.h"
 #include "src/widgets/VelLabel.h"
 
 #include <algorithm>
@@ -50,6 +51,14 @@ engine::Ref<engine::Node> StoryCatalogScene::makeCell(const CatalogEntry& entry,
     cell->setName(entry.id);
     cell->setTouchEnabled(true);
     cell->setClickCallback([this](engine::Widget* sender) { openStory(sender); });
+    // One stop for the screen reader and the keys: the card speaks for its texts.
+    std::string spoken = entry.title + ", by " + entry.author;
+    if (!entry.tag.empty()) {
+        spoken += ", " + entry.tag;
+    }
+    cell->setSemantics(buttonSemantics(
+        spoken,
+        entry.progress >= 1 ? std::to_string(std::clamp(entry.progress, 0, 100)) + "%" : ""));
     if (grid) {
         addPicture(cell.get(), "stories/" + entry.id + "/grid.png", {181.5f, 368}, 0.65f);
         cell->addChild(leftLabel(entry.title, 36, TITLE_COLOR, {20, 148}, 330));

@@ -11,6 +11,7 @@
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
 #include "src/core/VelGame.h"
+#include "src/widgets/ControlSemantics.h"
 
 namespace {
 
@@ -92,12 +93,14 @@ void StoryCatalogScene::buildNavigation() {
     if (auto searchButton = engine::Sprite::createWithSpriteFrameName("nav_search.png")) {
         searchButton->setPosition(660, y);
         searchButton->setTag(TAG_SEARCH);
+        searchButton->setSemantics(buttonSemantics("Tags"));
         addChild(searchButton);
         clickables.push_back(searchButton);
     }
     if (auto menu = engine::Sprite::createWithSpriteFrameName("nav_menu.png")) {
         menu->setPosition(740, y);
         menu->setTag(TAG_MENU);
+        menu->setSemantics(buttonSemantics("Menu"));
         addChild(menu);
         clickables.push_back(menu);
     }

@@ -11,6 +11,7 @@
 #include "src/core/SettingKeys.h"
 #include "src/core/StoryList.h"
 #include "src/core/VelGame.h"
+#include "src/widgets/ControlSemantics.h"
 #include "src/widgets/VelLabel.h"
 
 #include <algorithm>
@@ -52,6 +53,8 @@ void StoryCatalogScene::prepareSearch() {
     // Its buttons go straight on the overlay, so the picker tells the navigator
     // itself that the overlay is taken.
     Navigator::current().markOpen(DialogKind::TagPicker, *overlay);
+    // Modal as it is to a finger: a tap anywhere else only closes it.
+    overlay->setSemantics(dialogSemantics("Tags"));
     scrollView->setTouchEnabled(false);
 
     // The picker does not scroll: with many tags the lowest buttons fall below
@@ -69,6 +72,7 @@ void StoryCatalogScene::prepareSearch() {
         button->setAnchorPoint({1, 0.5f});
         button->setPosition(770, y);
         button->setName(name);
+        button->setSemantics(buttonSemantics(name));
         label->setPosition((labelSize.width + 70) / 2, 31);
         button->addChild(label);
         overlay->addChild(button);
@@ -125,6 +129,7 @@ void StoryCatalogScene::closePicker() {
     overlay->setOpacity(0);
     isPickingTag = false;
     Navigator::current().markClosed(DialogKind::TagPicker, *overlay);
+    overlay->clearSemantics();
     scrollView->setTouchEnabled(true);
 }
 

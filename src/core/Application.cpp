@@ -5,6 +5,7 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
+#include "src/core/AccessibilityHost.h"
 #include "src/core/PlatformBridge.h"
 #include "src/core/ScreenClass.h"
 #include "src/core/SettingKeys.h"
@@ -52,6 +53,7 @@ bool Application::applicationDidFinishLaunching() {
     director.setDesignResolution(screen.designSize);
 
     VelGame::getInstance()->init(os, screen.screenType, screen.layoutScale, screen.hd);
+    connectAccessibilityHost();
 
     engine::Ref<engine::Scene> first = firstSceneFactory ? firstSceneFactory() : nullptr;
     director.runWithScene(first ? first : engine::Scene::create());

@@ -9,6 +9,7 @@
 #include "src/core/PlatformBridge.h"
 #include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
+#include "src/widgets/ControlSemantics.h"
 
 namespace {
 engine::Ref<engine::Node> pictureOrArea(const char* name, engine::Size fallback) {
@@ -47,6 +48,10 @@ bool DataSettingsDialog::init(engine::Node* parent) {
     title->setAnchorPoint({0.5f, 0.5f});
     title->setPosition(361, 672);
     background->addChild(title);
+    setSemantics(dialogSemantics(TITLE));
+    close->setSemantics(buttonSemantics("Close"));
+    myData->setSemantics(buttonSemantics("My data"));
+    changeConsent->setSemantics(buttonSemantics("Change consent"));
     return true;
 }
 

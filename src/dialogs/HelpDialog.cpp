@@ -3,6 +3,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "src/core/PlatformBridge.h"
+#include "src/widgets/ControlSemantics.h"
 
 namespace {
 // An invisible tap area over a button drawn by the help picture.
@@ -25,6 +26,10 @@ bool HelpDialog::init(engine::Node* parent) {
     background->setPreferredSize({722, 1056});
     if (auto picture = engine::Sprite::create(HELP_IMAGE)) {
         picture->setPosition(361, 506.88f);
+        // The help text is drawn into the picture, so a screen reader is told it here.
+        picture->setSemantics(imageSemantics(
+            "Tap anywhere on the chat to read the next message. Hold a message to react "
+            "to it. Press play to let the story read itself."));
         background->addChild(picture);
     }
     engine::Ref<engine::Node> close = engine::Sprite::create(CLOSE_IMAGE);
@@ -35,6 +40,13 @@ bool HelpDialog::init(engine::Node* parent) {
     addClickable(close, TAG_CLOSE);
     addClickable(tapArea(361, 216.48f, 500, 100), TAG_SUPPORT);
     addClickable(tapArea(361, 100.32f, 400, 84), TAG_GOT_IT);
+    setSemantics(dialogSemantics("Help"));
+    for (const auto& node : clickables) {
+        const char* names[] = {"Close", "Contact support", "Got it"};
+        if (node->tag() >= TAG_CLOSE && node->tag() <= TAG_GOT_IT) {
+            node->setSemantics(buttonSemantics(names[node->tag()]));
+        }
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "src/core/SettingKeys.h"
 #include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
+#include "src/widgets/ControlSemantics.h"
 #include "src/widgets/VelLabel.h"
 
 namespace {
@@ -94,7 +95,43 @@ bool SideMenu::init(engine::Node* parent) {
         label->setPosition(206, 42);
         item->addChild(label);
     }
+    describeItems();
     return true;
+}
+
+void SideMenu::describeItems() {
+    setSemantics(dialogSemantics("Menu"));
+    for (const auto& item : clickables) {
+        switch (item->tag()) {
+        case TAG_CLOSE:
+            item->setSemantics(buttonSemantics("Close"));
+            break;
+        case TAG_MORE_APPS:
+            item->setSemantics(buttonSemantics("More apps"));
+            break;
+        case TAG_SOUND:
+            item->setSemanticsProvider(
+                [this] { return buttonSemantics("Sound", switchState(game->isSoundEnabled())); });
+            break;
+        case TAG_RATE:
+            item->setSemantics(buttonSemantics("Rate the app"));
+            break;
+        case TAG_HELP:
+            item->setSemantics(buttonSemantics("Help"));
+            break;
+        case TAG_INVITE:
+            item->setSemantics(buttonSemantics("Invite friends"));
+            break;
+        case TAG_SHARE:
+            item->setSemantics(buttonSemantics("Share"));
+            break;
+        case TAG_DATA_SETTINGS:
+            item->setSemantics(buttonSemantics("Data Settings"));
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 engine::Ref<engine::Sprite> SideMenu::addItem(const char* frame, int tag, float y) {

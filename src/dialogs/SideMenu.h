@@ -75,6 +75,8 @@ private:
     void touchEnded(const engine::Touch& touch);
     void closingStep();
     void fadeOverlay(engine::Node& overlay, float seconds, unsigned char opacity);
+    // What a screen reader calls the menu and each of its items.
+    void describeItems();
     engine::Ref<engine::Sprite> addItem(const char* frame, int tag, float y);
 
     engine::Ref<engine::TouchListener> touchListener;

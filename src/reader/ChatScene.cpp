@@ -168,6 +168,7 @@ void ChatScene::buildLayout() {
     dayNightButton->setTouchEnabled(true);
     dayNightButton->setClickCallback([this](engine::Widget*) { toggleDayNight(); });
     addChild(dayNightButton);
+    describeControls();
 }
 
 float ChatScene::baseline() const {
@@ -177,6 +178,10 @@ float ChatScene::baseline() const {
 void ChatScene::onEnter() {
     VelLayer::onEnter();
     holdTapsWhileRestoring();
+    // Removed with the layer's other listeners when it leaves the stage.
+    auto keys = engine::KeyboardListener::create();
+    keys->claimsKey = [this](engine::KeyCode key) { return readerKey(key); };
+    engine::Director::instance().eventDispatcher().addListener(keys, this);
 }
 
 void ChatScene::onExit() {

@@ -203,6 +203,11 @@ private:
     engine::WeakRef<engine::Node> lifetime() override { return this; }
 
     void buildLayout();
+    // ---- What a screen reader is told, and the keys (ChatSceneSemantics.cpp)
+    void describeControls();
+    void describeView(engine::Node& view, const ScriptNode& node, bool restoring);
+    void announceChoice(const std::string& textA, const std::string& textB);
+    bool readerKey(engine::KeyCode key);
     void toggleTextSize();
     void toggleDayNight();
     void toggleAutoPlay();

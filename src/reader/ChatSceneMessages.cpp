@@ -23,7 +23,11 @@ void ChatScene::addMessageView(int index, bool restoring) {
     if (!node.isValid()) {
         return; // adds nothing, so the column's steps stay those of the shown nodes
     }
+    std::size_t viewsBefore = chatWidgets.size();
     messageKindRow(node.kind).addView(*this, node, index, restoring);
+    if (chatWidgets.size() > viewsBefore) {
+        describeView(*chatWidgets.back(), node, restoring);
+    }
 }
 
 engine::Ref<engine::Node> ChatScene::createAnnouncementWidget(const std::string& text) {

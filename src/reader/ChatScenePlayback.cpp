@@ -202,6 +202,7 @@ void ChatScene::showChoice(const std::string& textA, const std::string& fileA,
     choicePanel->setPosition(400, choicePanelY);
     chatScrollView->innerContainer()->addChild(choicePanel);
     playback.apply(PlaybackEvent::ChoiceShown);
+    announceChoice(textA, textB);
     choicePanel->setCascadeOpacityEnabled(true);
     choicePanel->setOpacity(0);
     // Visible after 0.4 s, answerable (opacity 255) after 1.4 s.

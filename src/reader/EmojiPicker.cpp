@@ -19,6 +19,12 @@ std::string EmojiPicker::emojiFrame(int emoji) {
     return "emo" + std::to_string(emoji + 1) + ".png";
 }
 
+std::string EmojiPicker::emojiName(int emoji) {
+    static const char* const NAMES[EmojiCounts::EMOJI_COUNT] = {"Heart", "Laugh", "Shocked", "Cry",
+                                                                "Angry"};
+    return emoji >= 0 && emoji < EmojiCounts::EMOJI_COUNT ? NAMES[emoji] : "";
+}
+
 engine::Ref<engine::Sprite> EmojiPicker::create(const EmojiCounts::Row& counts, Choice choice) {
     auto picker = frameOrEmpty("emojis.png");
     picker->setAnchorPoint({0.5f, 0.0f});
@@ -28,6 +34,10 @@ engine::Ref<engine::Sprite> EmojiPicker::create(const EmojiCounts::Row& counts, 
         button->setPosition(76 + step, 75);
         button->setTouchEnabled(true);
         button->setTag(e);
+        engine::Semantics named;
+        named.role = engine::SemanticsRole::Button;
+        named.label = emojiName(e);
+        button->setSemantics(named);
         button->setClickCallback([choice](engine::Widget* sender) {
             if (choice) {
                 choice(sender->tag());

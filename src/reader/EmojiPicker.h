@@ -15,6 +15,8 @@ public:
 
     // Frame of emoji e: "emo1.png" to "emo5.png".
     static std::string emojiFrame(int emoji);
+    // What a screen reader calls emoji e: "Heart", "Laugh", "Shocked", "Cry", "Angry".
+    static std::string emojiName(int emoji);
 
     // Anchored at its bottom centre; button e (tag e) calls `choice` with e.
     static engine::Ref<engine::Sprite> create(const EmojiCounts::Row& counts, Choice choice);

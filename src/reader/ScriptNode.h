@@ -23,6 +23,8 @@ struct ScriptNode {
     std::string message;
     int characterId = 0; // "id", always 0 to 5 (0 when the file's value was bad)
     std::string name;
+    // A picture's "description", what a screen reader says of it; may be empty.
+    std::string description;
     int lineValue = 0;
     std::string choiceTextA, choiceTextB, choiceFileA, choiceFileB;
 

@@ -4,6 +4,7 @@
 #include "src/reader/ShareTab.h"
 
 #include "src/core/DeploymentSettings.h"
+#include "src/widgets/ControlSemantics.h"
 #include "src/widgets/VelLabel.h"
 
 engine::Ref<engine::ImageView> ShareTab::create(bool onLeft, float y, std::string_view text) {
@@ -12,6 +13,7 @@ engine::Ref<engine::ImageView> ShareTab::create(bool onLeft, float y, std::strin
     tab->setAnchorPoint(onLeft ? engine::Vec2(1, 0.5f) : engine::Vec2(0, 0.5f));
     tab->setPosition(onLeft ? 90 : 710, y);
     tab->setTouchEnabled(true);
+    tab->setSemantics(buttonSemantics(std::string(text)));
 
     engine::Size size = tab->contentSize();
     auto label = VelLabel::create(text, 29, true);

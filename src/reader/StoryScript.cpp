@@ -157,6 +157,9 @@ ScriptNode StoryScript::node(int index) const {
     if (rules.message != story::MessageUse::None) {
         node.message = stringMember(*value, story::key::MESSAGE);
     }
+    if (rules.message == story::MessageUse::StoryFile) {
+        node.description = stringMember(*value, "description");
+    }
     if (rules.readsSpeaker) {
         if (const rapidjson::Value* id = member(*value, story::key::ID)) {
             // Numbers beyond int or out of the six characters would index past the

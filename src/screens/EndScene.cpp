@@ -18,6 +18,7 @@
 #include "src/core/StoryId.h"
 #include "src/core/StoryList.h"
 #include "src/core/VelGame.h"
+#include "src/widgets/ControlSemantics.h"
 #include "src/widgets/VelLabel.h"
 
 namespace {
@@ -100,11 +101,11 @@ bool EndScene::init() {
         navBar->setPosition(400, H + 5);
         addChild(navBar);
     }
-    addPicture("nav_close.png", 60, screenType == 5 ? H - 118 : H - 42, TAG_LOBBY);
-    addPicture("the_end.png", 400, 0.8f * H, -1);
-    addPicture("return_to_lobby.png", 400, 0.58f * H, TAG_LOBBY);
-    addPicture("next_story.png", 400, 0.48f * H, TAG_NEXT);
-    addPicture("start_over.png", 400, 0.07f * H, TAG_START_OVER);
+    addPicture("nav_close.png", 60, screenType == 5 ? H - 118 : H - 42, TAG_LOBBY, "Close");
+    addPicture("the_end.png", 400, 0.8f * H, -1, "The End");
+    addPicture("return_to_lobby.png", 400, 0.58f * H, TAG_LOBBY, "Return to the stories");
+    addPicture("next_story.png", 400, 0.48f * H, TAG_NEXT, "Next story");
+    addPicture("start_over.png", 400, 0.07f * H, TAG_START_OVER, "Start over");
 
     auto caption = VelLabel::create(SHARE_CAPTION, 36, false);
     caption->setPosition(400, 0.35f * H);
@@ -113,13 +114,13 @@ bool EndScene::init() {
     }
     addChild(caption);
 
-    addPicture("email_btn.png", 220, 0.21f * H, TAG_EMAIL);
-    addPicture("sms_btn.png", 400, 0.21f * H, TAG_SMS);
-    addPicture("facebook_btn.png", 580, 0.21f * H, TAG_FACEBOOK);
+    addPicture("email_btn.png", 220, 0.21f * H, TAG_EMAIL, "Share by email");
+    addPicture("sms_btn.png", 400, 0.21f * H, TAG_SMS, "Share by text message");
+    addPicture("facebook_btn.png", 580, 0.21f * H, TAG_FACEBOOK, "Share on Facebook");
     return true;
 }
 
-void EndScene::addPicture(const char* frame, float x, float y, int tag) {
+void EndScene::addPicture(const char* frame, float x, float y, int tag, const char* spoken) {
     auto picture = engine::Sprite::createWithSpriteFrameName(frame);
     if (!picture) {
         return;
@@ -129,6 +130,12 @@ void EndScene::addPicture(const char* frame, float x, float y, int tag) {
     if (tag >= 0) {
         picture->setTag(tag);
         clickables.push_back(picture);
+        picture->setSemantics(buttonSemantics(spoken));
+    } else {
+        engine::Semantics heading;
+        heading.role = engine::SemanticsRole::Heading;
+        heading.label = spoken;
+        picture->setSemantics(heading);
     }
 }
 

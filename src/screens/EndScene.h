@@ -40,7 +40,7 @@ public:
     const std::string& getStoryId() const { return storyId; }
 
 private:
-    void addPicture(const char* frame, float x, float y, int tag);
+    void addPicture(const char* frame, float x, float y, int tag, const char* spoken);
     void openNextStory();
     void startOver();
     void openCatalogue();

@@ -16,6 +16,7 @@
 #include "src/core/SettingKeys.h"
 #include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
+#include "src/widgets/ControlSemantics.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ void PrivacyScene::buildPage(const char* title, const std::string& url) {
     addPageNode(engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), 800, H));
 
     auto heading = engine::Label::create(title, FONT, 66);
+    engine::Semantics headingSemantics;
+    headingSemantics.role = engine::SemanticsRole::Heading;
+    headingSemantics.label = title;
+    heading->setSemantics(headingSemantics);
     heading->setTextColor(engine::Color4B(77, 77, 77, 255));
     heading->setPosition(400, H - 0.065f * H);
     addPageNode(heading);
@@ -107,6 +112,9 @@ void PrivacyScene::addButton(const char* frame, const char* name, float x, float
     auto button = engine::ImageView::create(frame);
     button->setTouchEnabled(true);
     button->setName(name);
+    // Both pages answer with a decline and an accept picture.
+    button->setSemantics(
+        buttonSemantics(std::string_view(frame) == "decline.png" ? "Decline" : "Accept"));
     button->setPosition(x, y);
     button->setClickCallback([this](engine::Widget* sender) { handleClick(sender); });
     addPageNode(button);

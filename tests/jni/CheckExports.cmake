@@ -1,10 +1,12 @@
 # cmake -DLIBRARY=libvelmora.so -DNM=nm -P CheckExports.cmake: fails unless the
-# library's dynamic symbols defined by it are exactly JNI_OnLoad and the five
-# native callbacks of com.quillborn.velmora.JNIHelper.
+# library's dynamic symbols defined by it are exactly JNI_OnLoad and the
+# native methods of com.quillborn.velmora.JNIHelper: the five callbacks and the
+# screen reader bridge's two.
 set(prefix "Java_com_quillborn_velmora_JNIHelper_")
 set(expected JNI_OnLoad ${prefix}handleDDNADeepLink ${prefix}handleDDNAImageMessageAction
              ${prefix}handleDDNATextMessage ${prefix}handleGameParameterChanged
-             ${prefix}handlePromptConsent)
+             ${prefix}handlePromptConsent ${prefix}handleScreenReaderChanged
+             ${prefix}handleAccessibilityAction)
 list(SORT expected)
 
 execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}" OUTPUT_VARIABLE listing

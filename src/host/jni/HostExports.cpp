@@ -1,6 +1,8 @@
-// The library's only exported symbols: JNI_OnLoad and the five static native
-// methods of the host class. Each converts its strings to UTF-8 and calls its
+// The library's only exported symbols: JNI_OnLoad and the static native
+// methods of the host class (the five callbacks and the two of the screen
+// reader bridge). Each converts its strings to UTF-8 and calls its
 // handler directly on the calling thread, which must be the engine's.
+#include "src/core/AccessibilityHost.h"
 #include "src/host/HostCallbacks.h"
 #include "src/host/jni/JavaHost.h"
 #include "src/host/jni/JavaStrings.h"
@@ -48,6 +50,19 @@ JNIEXPORT void JNICALL Java_com_quillborn_velmora_JNIHelper_handleDDNATextMessag
 
 JNIEXPORT void JNICALL Java_com_quillborn_velmora_JNIHelper_handlePromptConsent(JNIEnv*, jclass) {
     handlePromptConsent();
+}
+
+JNIEXPORT void JNICALL Java_com_quillborn_velmora_JNIHelper_handleScreenReaderChanged(JNIEnv*,
+                                                                                      jclass,
+                                                                                      jboolean on) {
+    handleScreenReaderChanged(on == JNI_TRUE);
+}
+
+JNIEXPORT void JNICALL Java_com_quillborn_velmora_JNIHelper_handleAccessibilityAction(JNIEnv*,
+                                                                                      jclass,
+                                                                                      jint action,
+                                                                                      jint nodeId) {
+    handleAccessibilityAction(action, nodeId);
 }
 
 } // extern "C"

@@ -11,6 +11,7 @@ struct JavaMethod {
     const char* name;
     const char* signature;
     int stringArguments;
+    bool optional = false;
 };
 
 constexpr const char* NO_ARGUMENTS = "()V";
@@ -34,6 +35,9 @@ constexpr JavaMethod JAVA_METHODS[] = {
     {HostMethod::SendFeedback, "sendFeedback", ONE_STRING, 1},
     {HostMethod::NotifyConsent, "notifyConsent", "(I)V", 0},
     {HostMethod::RequestUserData, "requestUserData", NO_ARGUMENTS, 0},
+    {HostMethod::OnAccessibilityTree, "onAccessibilityTree", ONE_STRING, 1, true},
+    {HostMethod::AnnounceForAccessibility, "announceForAccessibility", ONE_STRING, 1, true},
+    {HostMethod::PrefersReducedMotion, "prefersReducedMotion", "()Z", 0, true},
 };
 static_assert(std::size(JAVA_METHODS) == static_cast<std::size_t>(HostMethod::Count));
 
@@ -142,7 +146,9 @@ void JavaHost::bind(JavaVM* vm, JNIEnv* env) {
     env->DeleteLocalRef(found);
     for (const JavaMethod& java : JAVA_METHODS) {
         jmethodID id = env->GetStaticMethodID(hostClass_, java.name, java.signature);
-        if (!id) {
+        if (!id && java.optional) {
+            env->ExceptionClear();
+        } else if (!id) {
             clearException(env, std::string("finding ") + java.name + java.signature);
         }
         methods_[static_cast<std::size_t>(java.method)] = id;
@@ -226,6 +232,19 @@ std::optional<int> JavaHost::callInt(HostMethod method) {
         return std::nullopt;
     }
     return result;
+}
+
+std::optional<bool> JavaHost::callBool(HostMethod method) {
+    JNIEnv* env = prepare(method);
+    if (!env) {
+        return std::nullopt;
+    }
+    jboolean result = env->CallStaticBooleanMethodA(
+        hostClass_, methods_[static_cast<std::size_t>(method)], nullptr);
+    if (clearException(env, javaMethodOf(method).name)) {
+        return std::nullopt;
+    }
+    return result == JNI_TRUE;
 }
 
 std::optional<std::string> JavaHost::callString(HostMethod method) {

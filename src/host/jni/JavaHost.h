@@ -29,6 +29,10 @@ enum class HostMethod : std::size_t {
     SendFeedback,
     NotifyConsent,
     RequestUserData,
+    // Optional: a host without them is left as it is, and nothing is logged.
+    OnAccessibilityTree,
+    AnnounceForAccessibility,
+    PrefersReducedMotion,
     Count,
 };
 
@@ -53,6 +57,7 @@ public:
     void callVoid(HostMethod method, std::string_view first = {}, std::string_view second = {});
     void callVoidWithInt(HostMethod method, int value);
     std::optional<int> callInt(HostMethod method);
+    std::optional<bool> callBool(HostMethod method);
     std::optional<std::string> callString(HostMethod method);
 
     // Clears a pending exception and logs it with `during`. False when none was
