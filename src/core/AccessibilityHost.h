@@ -1,11 +1,9 @@
 // Where the engine's accessibility meets the host: announcements go to the
 // host's screen reader, and the host's wish for less motion ("remove
 // animations" on a phone, --reduced-motion on the desktop) or the
-// "reduced-motion" setting turns slides and fades off. A host with a screen
+// reduced-motion setting turns slides and fades off. A host with a screen
 // reader bridge also takes the semantics tree and sends actions back.
 #pragma once
-
-inline constexpr const char* REDUCED_MOTION_KEY = "reduced-motion";
 
 // At launch, once the settings are loaded.
 void connectAccessibilityHost();

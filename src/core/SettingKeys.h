@@ -56,7 +56,8 @@ using Text = std::string_view;
     KEY(STORY_PAGE_URL, Text, "storyPageUrl", "https://velmora.app")                               \
     KEY(LICENSE_URL, Text, "licenseUrl", "web/license")                                            \
     KEY(AD_CONSENT_URL, Text, "adConsentUrl", "web/ad_consent")                                    \
-    KEY(SUPPORT_EMAIL, Text, "supportEmail", "support@velmora.app")
+    KEY(SUPPORT_EMAIL, Text, "supportEmail", "support@velmora.app")                                \
+    KEY(REDUCED_MOTION, bool, "reduced-motion", false)
 
 // KEY(CONSTANT, type, "suffix", default): the key is the story id + suffix.
 #define VELMORA_STORY_SETTING_KEYS(KEY)                                                            \

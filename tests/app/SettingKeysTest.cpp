@@ -35,6 +35,7 @@ TEST(SettingKeys, EveryStoredKeyIsOneRowOfTheTable) {
         "licenseUrl",
         "adConsentUrl",
         "supportEmail",
+        "reduced-motion",
     };
     std::set<std::string> rows;
     for (const setting::KeyRow& row : setting::KEYS) {

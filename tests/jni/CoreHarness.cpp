@@ -2,6 +2,7 @@
 // calling Java thread (settings, content, a writable folder, the splash screen)
 // and lets the Java side step frames, call the host wrappers and read back what
 // the core holds. Linked into libvelmora_test.so only, never into libvelmora.so.
+#include "engine/actions/MotionPreference.h"
 #include "engine/frontends/HeadlessFrontend.h"
 #include "engine/platform/EffectsLog.h"
 #include "engine/platform/FileSystem.h"
@@ -9,11 +10,11 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "src/core/Application.h"
-#include "src/core/VelGame.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/VelGame.h"
 #include "src/host/jni/JavaStrings.h"
-#include "src/reader/ChatScene.h"
 #include "src/navigation/AppNavigator.h"
+#include "src/reader/ChatScene.h"
 #include "src/screens/SplashScene.h"
 #include "tests/jni/LocalRefCounter.h"
 
@@ -117,6 +118,14 @@ JNIEXPORT void JNICALL Java_com_quillborn_velmora_CoreHarness_stop(JNIEnv*, jcla
     stopCore();
 }
 
+JNIEXPORT void JNICALL Java_com_quillborn_velmora_CoreHarness_tap(JNIEnv*, jclass, jfloat x,
+                                                                  jfloat y) {
+    if (core) {
+        core->frontend->tap({x, y});
+        core->frontend->stepFrames(1);
+    }
+}
+
 JNIEXPORT void JNICALL Java_com_quillborn_velmora_CoreHarness_stepFrames(JNIEnv*, jclass,
                                                                          jint count) {
     if (core) {
@@ -154,7 +163,8 @@ JNIEXPORT jint JNICALL Java_com_quillborn_velmora_CoreHarness_flushCount(JNIEnv*
     return core ? core->flushes : 0;
 }
 
-// "os", "consentPromptPending" or "startupComplete" of the core singleton.
+// "os", "consentPromptPending" or "startupComplete" of the core singleton, or
+// "reducedMotion" of the engine.
 JNIEXPORT jint JNICALL Java_com_quillborn_velmora_CoreHarness_coreValue(JNIEnv* env, jclass,
                                                                         jstring name) {
     std::string which = toUtf8(env, name);
@@ -167,6 +177,9 @@ JNIEXPORT jint JNICALL Java_com_quillborn_velmora_CoreHarness_coreValue(JNIEnv* 
     }
     if (which == "startupComplete") {
         return game->startupComplete;
+    }
+    if (which == "reducedMotion") {
+        return engine::reducedMotion() ? 1 : 0;
     }
     return -1;
 }

@@ -2,6 +2,7 @@
 // screen reader would be handed them; less motion comes from --reduced-motion
 // or the setting.
 #include "src/core/AccessibilityHost.h"
+#include "src/core/SettingKeys.h"
 
 #include "engine/actions/MotionPreference.h"
 #include "engine/base/Json.h"
@@ -19,7 +20,7 @@ void setReducedMotionOverride(bool reduced) {
 
 void connectAccessibilityHost() {
     engine::setReducedMotion(reducedMotionAsked ||
-                             engine::Settings::instance().getBool(REDUCED_MOTION_KEY, false));
+                             setting::read(engine::Settings::instance(), setting::REDUCED_MOTION));
     engine::Director::instance().accessibility().setAnnouncementListener(
         [](const std::string& text) {
             engine::JsonObjectWriter members;

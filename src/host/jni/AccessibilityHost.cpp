@@ -3,6 +3,7 @@
 // (looked up at load; a host without them is left as it is), and its
 // "prefersReducedMotion" answers for the phone's "remove animations".
 #include "src/core/AccessibilityHost.h"
+#include "src/core/SettingKeys.h"
 
 #include "engine/actions/MotionPreference.h"
 #include "engine/platform/Settings.h"
@@ -21,7 +22,7 @@ void connectAccessibilityHost() {
     JavaHost& host = JavaHost::instance();
     bool hostWants = host.callBool(HostMethod::PrefersReducedMotion).value_or(false);
     engine::setReducedMotion(reducedMotionAsked || hostWants ||
-                             engine::Settings::instance().getBool(REDUCED_MOTION_KEY, false));
+                             setting::read(engine::Settings::instance(), setting::REDUCED_MOTION));
     engine::Accessibility& access = engine::Director::instance().accessibility();
     if (host.hasMethod(HostMethod::AnnounceForAccessibility)) {
         access.setAnnouncementListener([](const std::string& text) {

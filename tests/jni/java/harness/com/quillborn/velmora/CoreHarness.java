@@ -13,6 +13,8 @@ public final class CoreHarness {
     public static native boolean start(String contentDir, String dataDir);
     public static native void stop();
     public static native void stepFrames(int count);
+    // One touch that begins and ends at (x, y) in design units.
+    public static native void tap(float x, float y);
     public static native String runningScene();
     public static native String setting(String key);
     public static native int flushCount();

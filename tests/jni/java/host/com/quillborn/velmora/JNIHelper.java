@@ -1,6 +1,7 @@
 // The test host: every static method the core calls records its call as
-// "name(arg, arg)" and answers what the test set; the five natives are the
-// library's exported callbacks.
+// "name(arg, arg)" and answers what the test set; the natives are the
+// library's exported callbacks. The screen reader bridge's optional methods
+// keep what they are given apart, in trees and announcements.
 package com.quillborn.velmora;
 
 import java.util.ArrayList;
@@ -52,9 +53,18 @@ public final class JNIHelper {
     public static void notifyConsent(int value) { record("notifyConsent", value); }
     public static void requestUserData() { record("requestUserData"); }
 
+    public static final List<String> trees = new ArrayList<>();
+    public static final List<String> announcements = new ArrayList<>();
+    public static boolean reducedMotion = false;
+    public static void onAccessibilityTree(String json) { trees.add(json); }
+    public static void announceForAccessibility(String text) { announcements.add(text); }
+    public static boolean prefersReducedMotion() { return reducedMotion; }
+
     public static native void handleGameParameterChanged(String point, String params);
     public static native void handleDDNAImageMessageAction(String action);
     public static native void handleDDNADeepLink(String link);
     public static native void handleDDNATextMessage(String title, String message);
     public static native void handlePromptConsent();
+    public static native void handleScreenReaderChanged(boolean on);
+    public static native void handleAccessibilityAction(int action, int nodeId);
 }

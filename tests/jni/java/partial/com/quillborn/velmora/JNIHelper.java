@@ -1,5 +1,6 @@
 // An older or broken host: only trackEventDDNA and rateApp as the core expects
-// them, getCountryCode and share with other signatures, everything else absent.
+// them, getCountryCode and share with other signatures, everything else absent,
+// the screen reader bridge's optional methods too.
 package com.quillborn.velmora;
 
 import java.util.ArrayList;
@@ -22,4 +23,6 @@ public final class JNIHelper {
     public static native void handleDDNADeepLink(String link);
     public static native void handleDDNATextMessage(String title, String message);
     public static native void handlePromptConsent();
+    public static native void handleScreenReaderChanged(boolean on);
+    public static native void handleAccessibilityAction(int action, int nodeId);
 }

@@ -18,6 +18,7 @@ public final class BridgeTest {
         wrappers(checks);
         hostExceptions(checks);
         attachedThread(checks);
+        screenReader(checks);
         callbacks(checks);
         manyCalls(checks);
         checks.finish();
@@ -130,6 +131,65 @@ public final class BridgeTest {
         checks.equal("consent prompt sets consent_dialog_shown", "true", CoreHarness.setting("consent_dialog_shown"));
         checks.equal("consent prompt flushes at once", flushes + 1, CoreHarness.flushCount());
         checks.equal("before the splash hands over the prompt waits", 1, CoreHarness.coreValue("consentPromptPending"));
+    }
+
+    private static int idOf(String tree, String label) {
+        int at = tree.indexOf("\"label\":\"" + label + "\"");
+        if (at < 0) {
+            return -1;
+        }
+        int id = tree.lastIndexOf("{\"id\":", at);
+        return Integer.parseInt(tree.substring(id + 6, tree.indexOf(',', id)));
+    }
+
+    // Run on the core as started (a fresh data folder), which it leaves restarted.
+    private static void screenReader(Checks checks) throws Exception {
+        CoreHarness.stepFrames(300);
+        checks.equal("the reader runs", "ChatScene:lantern_path", CoreHarness.runningScene());
+        checks.equal("no tree before a screen reader is on", 0, JNIHelper.trees.size());
+        JNIHelper.handleScreenReaderChanged(true);
+        checks.equal("the tree at once when it turns on", 1, JNIHelper.trees.size());
+        String tree = JNIHelper.trees.get(0);
+        checks.isTrue("named controls: " + tree, tree.contains("\"role\":\"button\",\"label\":\"Menu\"")
+                      && tree.contains("\"label\":\"Night mode\",\"state\":\"off\""));
+        CoreHarness.stepFrames(30);
+        checks.equal("no frame sends an unchanged tree", 1, JNIHelper.trees.size());
+
+        JNIHelper.announcements.clear();
+        CoreHarness.tap(400, 700);
+        CoreHarness.stepFrames(120);
+        checks.equal("each new message is announced", List.of("Friday, 11:48 PM"), JNIHelper.announcements);
+        int sent = JNIHelper.trees.size();
+        checks.isTrue("and the changed tree sent", sent > 1
+                      && JNIHelper.trees.get(sent - 1).contains("\"role\":\"heading\",\"label\":\"Friday, 11:48 PM\""));
+
+        // Activate node N: the node of the last tree called "Night mode".
+        int night = idOf(JNIHelper.trees.get(sent - 1), "Night mode");
+        checks.isTrue("the tree numbers its nodes", night > 0);
+        JNIHelper.handleAccessibilityAction(0, night);
+        CoreHarness.stepFrames(2);
+        String last = JNIHelper.trees.get(JNIHelper.trees.size() - 1);
+        checks.isTrue("activating a node presses it", last.contains("\"label\":\"Night mode\",\"state\":\"on\""));
+        JNIHelper.handleAccessibilityAction(0, 9999);
+        JNIHelper.handleAccessibilityAction(1, 0);
+        JNIHelper.handleAccessibilityAction(2, 0);
+        JNIHelper.handleAccessibilityAction(7, 0);
+        CoreHarness.stepFrames(2);
+        checks.equal("unknown nodes and actions, and scrolls, are taken calmly", "ChatScene:lantern_path",
+                     CoreHarness.runningScene());
+
+        int before = JNIHelper.trees.size();
+        JNIHelper.handleScreenReaderChanged(false);
+        CoreHarness.tap(400, 700);
+        CoreHarness.stepFrames(120);
+        checks.equal("no trees once the screen reader is off", before, JNIHelper.trees.size());
+
+        checks.equal("no motion preference from the host", 0, CoreHarness.coreValue("reducedMotion"));
+        JNIHelper.reducedMotion = true;
+        checks.startCore();
+        checks.equal("the host's \"remove animations\" reduces motion", 1, CoreHarness.coreValue("reducedMotion"));
+        JNIHelper.reducedMotion = false;
+        checks.startCore();
     }
 
     private static void manyCalls(Checks checks) {

@@ -28,6 +28,18 @@ public final class PartialHostTest {
                      List.of("trackEventDDNA(rateTheApp, )", "rateApp()"), JNIHelper.calls);
         JNIHelper.handleDDNATextMessage("T", "M");
         checks.equal("and their handlers", "T|M\n", CoreHarness.messageBoxes());
+
+        // Without onAccessibilityTree and announceForAccessibility the bridge's
+        // callbacks change nothing: the story reads on as it would.
+        CoreHarness.stepFrames(300);
+        JNIHelper.handleScreenReaderChanged(true);
+        JNIHelper.handleAccessibilityAction(0, 1);
+        JNIHelper.handleAccessibilityAction(1, 0);
+        CoreHarness.tap(400, 700);
+        CoreHarness.stepFrames(60);
+        checks.equal("a host without the bridge still reads", "ChatScene:lantern_path", CoreHarness.runningScene());
+        checks.equal("no motion preference without prefersReducedMotion", 0, CoreHarness.coreValue("reducedMotion"));
+        JNIHelper.handleScreenReaderChanged(false);
         checks.finish();
     }
 }
