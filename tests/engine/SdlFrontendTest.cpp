@@ -159,8 +159,9 @@ TEST(SdlFrontend, WindowCarriesTheAppIdAsItsClassAndTheIconWithStraightAlpha) {
         ASSERT_TRUE(frontend.launch(app));
         SDL_Window* window = SDL_GetWindowFromID(frontend.windowId());
         ASSERT_NE(window, nullptr);
-        // On a loaded machine SDL has been seen to give up on the X server for a
-        // second window and fall back to a driver that has no X window to read.
+        // A display where SDL prefers another driver (a Wayland session) has no
+        // X window to read. (Under ctest's Xvfb this is always X11: the server
+        // does not reset between windows, see tests/CMakeLists.txt.)
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver || std::string(driver) != "x11") {
             GTEST_SKIP() << "SDL opened the window on " << (driver ? driver : "no driver")
