@@ -7,6 +7,7 @@ import random
 
 import cairo
 
+import covertitle
 from draw import circle, mix, rgb, rounded_rect, to_pil
 
 THEMES = {
@@ -409,26 +410,7 @@ def dusk(ctx, W, H, t, seed):
     hills(ctx, W, H, H * 0.84, 10, t["land"], seed + 1)
 
 
-def caption(ctx, W, H, text):
-    """The story's title across the foot of a generated cover."""
-    ctx.select_font_face("DejaVu Sans", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
-    size = 11.0
-    ctx.set_font_size(size)
-    width = ctx.text_extents(text).x_advance
-    if width > W * 0.86:
-        size *= W * 0.86 / width
-        ctx.set_font_size(size)
-        width = ctx.text_extents(text).x_advance
-    x, y = (W - width) / 2, H * 0.95
-    ctx.move_to(x + 0.5, y + 0.5)
-    ctx.set_source_rgba(0, 0, 0, 0.45)
-    ctx.show_text(text)
-    ctx.move_to(x, y)
-    ctx.set_source_rgba(1, 1, 1, 1)
-    ctx.show_text(text)
-
-
-def draw_scene(ctx, W, H, story, motif, title=None):
+def draw_scene(ctx, W, H, story, motif, title=None, titles=None):
     t = THEMES.get(story, DEFAULT_THEME)
     sky(ctx, W, H, t)
     seed = sum(map(ord, story + motif))
@@ -503,7 +485,7 @@ def draw_scene(ctx, W, H, story, motif, title=None):
         # A story without art of its own: its theme's dusk, and on the cover its title.
         dusk(ctx, W, H, t, seed)
         if title:
-            caption(ctx, W, H, title)
+            covertitle.caption(ctx, W, H, title, titles)
     else:
         raise ValueError(f"no art for motif {motif!r}")
 
@@ -517,9 +499,9 @@ def vignette(ctx, W, H):
     ctx.fill()
 
 
-def picture(story, motif, w, h, radius=0.0, title=None):
+def picture(story, motif, w, h, radius=0.0, title=None, titles=None):
     """A w x h pixel picture; radius > 0 rounds its corners (covers, icons); a
-    generated cover shows `title`."""
+    generated cover shows `title`, drawn by `titles` (a covertitle.TitleDrawer)."""
     surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
     ctx = cairo.Context(surface)
     s = w / 100.0
@@ -528,6 +510,6 @@ def picture(story, motif, w, h, radius=0.0, title=None):
     if radius:
         rounded_rect(ctx, 0, 0, W, H, radius)
         ctx.clip()
-    draw_scene(ctx, W, H, story, motif, title)
+    draw_scene(ctx, W, H, story, motif, title, titles)
     vignette(ctx, W, H)
     return to_pil(surface)

@@ -70,7 +70,8 @@ def write(code_points, path):
     options.notdef_outline = True
     options.hinting = False
     options.desubroutinize = True
-    font = ttLib.TTFont(SOURCE, fontNumber=SOURCE_FACE)
+    # The source's own timestamp, not the time of the run: the same stories give the same file.
+    font = ttLib.TTFont(SOURCE, fontNumber=SOURCE_FACE, recalcTimestamp=False)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=code_points)
     subsetter.subset(font)

@@ -32,6 +32,7 @@ sys.path.insert(0, HERE)
 
 import art  # noqa: E402
 import cjkface  # noqa: E402
+import covertitle  # noqa: E402
 import emoji  # noqa: E402
 import frames  # noqa: E402
 import mockups  # noqa: E402
@@ -157,6 +158,7 @@ def make_stories(rendered, sources=STORIES):
     root = os.path.join(CONTENT, "stories")
     os.makedirs(CONTENT, exist_ok=True)
     build_root = tempfile.mkdtemp(prefix=".stories-build-", dir=CONTENT)
+    titles = None
     try:
         # The checker finds fonts and emoji pictures beside the stories: the
         # content's own, else the packaged ones the app falls back to.
@@ -171,10 +173,21 @@ def make_stories(rendered, sources=STORIES):
         build = os.path.join(build_root, "stories")
         shots = {}
         for story in stories:
+            storysrc.write(story, os.path.join(build, story.story_id), os.path.join(root, story.story_id))
+        with open(os.path.join(build, "list.json"), "w", encoding="utf-8") as f:
+            json.dump([storysrc.list_entry(s) for s in stories], f, ensure_ascii=False, indent=2)
+            f.write("\n")
+        subset = cjkface.needed(cjkface.shown_texts(build), build_fonts)
+        cjkface.write(subset, os.path.join(build_fonts, cjkface.NAME))
+        # Titles are drawn from the faces the app will have, the new CJK face included.
+        titles = covertitle.TitleDrawer([build_root])
+        if not titles.tool:
+            print("note: velmora-cover-title is not built; cover titles are drawn for Latin only",
+                  file=sys.stderr)
+        for story in stories:
             out = os.path.join(build, story.story_id)
-            storysrc.write(story, out, os.path.join(root, story.story_id))
             cover = art.picture(story.story_id, "cover_" + story.story_id, *COVER_PX, radius=5,
-                                title=story.title)
+                                title=story.title, titles=titles)
             save(cover, os.path.join(out, "grid.png"))
             icon = art.picture(story.story_id, "cover_" + story.story_id, *ICON_PX, radius=22)
             save(icon, os.path.join(out, "icon.png"))
@@ -184,11 +197,6 @@ def make_stories(rendered, sources=STORIES):
                 image = art.picture(story.story_id, motif, PICTURE_PX, PICTURE_PX)
                 save(image, os.path.join(out, file))
                 shots[f"{story.story_id}/{file}"] = image
-        with open(os.path.join(build, "list.json"), "w", encoding="utf-8") as f:
-            json.dump([storysrc.list_entry(s) for s in stories], f, ensure_ascii=False, indent=2)
-            f.write("\n")
-        subset = cjkface.needed(cjkface.shown_texts(build), build_fonts)
-        cjkface.write(subset, os.path.join(build_fonts, cjkface.NAME))
         errors = check_built(build_root, stories)
         if errors:
             raise StoryBuildError(errors)
@@ -202,6 +210,8 @@ def make_stories(rendered, sources=STORIES):
         if old:
             shutil.rmtree(old)
     finally:
+        if titles:
+            titles.close()
         shutil.rmtree(build_root, ignore_errors=True)
     rendered.setdefault("shared", {}).update(shots)
     rendered["story_order"] = [s.story_id for s in stories]
