@@ -110,7 +110,7 @@ void BM_ShowEmojiLikes(benchmark::State& state) {
     for (auto _ : state) {
         stage.chat->showEmojiLikes();
     }
-    state.counters["marks"] = static_cast<double>(stage.chat->getEmojiMarks().size());
+    state.counters["marks"] = static_cast<double>(stage.chat->inspect().emojiMarks.size());
     state.SetComplexityN(state.range(0));
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/ScreenClass.h"
 #include "src/core/VelGame.h"
 #include "src/widgets/ControlSemantics.h"
 
@@ -42,7 +43,7 @@ engine::Ref<engine::Scene> StoryCatalogScene::createScene() {
 }
 
 StoryCatalogScene::StoryCatalogScene() {
-    navBarHeight = screenType == 5 ? 180.f : 95.f;
+    navBarHeight = isTallScreen(screenType) ? 180.f : 95.f;
 }
 
 StoryCatalogScene::~StoryCatalogScene() {
@@ -89,7 +90,7 @@ void StoryCatalogScene::buildNavigation() {
         navBar->setPosition(400, H + 5);
         addChild(navBar);
     }
-    const float y = screenType == 5 ? H - 118 : H - 42;
+    const float y = topBarButtonY(screenType, H);
     if (auto searchButton = engine::Sprite::createWithSpriteFrameName("nav_search.png")) {
         searchButton->setPosition(660, y);
         searchButton->setTag(TAG_SEARCH);

@@ -5,6 +5,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/ScreenClass.h"
 #include "src/core/SettingKeys.h"
 #include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
@@ -66,7 +67,7 @@ bool SideMenu::init(engine::Node* parent) {
     panel->setPosition(panelWidth + 800, H);
     addChild(panel);
 
-    float closeY = H + 100 - (screenType == 5 ? 120 : 55);
+    float closeY = H + 100 - (isTallScreen(screenType) ? 120 : 55);
     auto close = frameOrEmpty("side_close.png");
     close->setPosition(140, closeY);
     close->setTag(TAG_CLOSE);

@@ -12,8 +12,8 @@ constexpr float ANNOUNCEMENT_MAX_WIDTH = 720;
 constexpr const char* ANNOUNCEMENT_NAME = "announcement";
 
 void addAnnouncement(MessageViewHost& chat, const ScriptNode& node, int, bool restoring) {
-    chat.addWidgetToInnerContainer(announcementWidget(node.message, chat.isNightMode(), restoring),
-                                   !restoring);
+    chat.appendToChatColumn(announcementWidget(node.message, chat.isNightMode(), restoring),
+                            !restoring);
     if (!restoring) {
         chat.playSound("sounds/VL_BreakMessage.mp3");
         chat.delayTap(MessageViewHost::BREAK_WAIT);

@@ -10,6 +10,7 @@
 #include "src/core/AnalyticsParams.h"
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/ScreenClass.h"
 #include "src/core/SettingKeys.h"
 #include "src/core/StoryId.h"
 #include "src/core/VelGame.h"
@@ -66,7 +67,7 @@ ChatScene::ChatScene() {
     nightMode = setting::read(*store, setting::NIGHT_MODE);
     largeText = setting::read(*store, setting::LARGE_TEXT);
     tutorialShown = setting::read(*store, setting::PLAY_TUTORIAL_SHOWN);
-    if (screenType == 5) {
+    if (isTallScreen(screenType)) {
         navBarHeight = 180;
         bottomBarHeight = 145;
     }
@@ -82,6 +83,34 @@ ChatScene::ChatScene() {
 }
 
 ChatScene::~ChatScene() = default;
+
+ChatInspection ChatScene::inspect() const {
+    ChatInspection seen;
+    seen.scriptFile = scriptFile;
+    seen.readingPath = readingPath;
+    seen.storyReadable = storyReadable;
+    seen.chatScrollView = chatScrollView.get();
+    seen.choicePanel = choicePanel.get();
+    seen.tutorialHint = tutorialHint.get();
+    seen.background = background.get();
+    seen.autoPlayButton = autoPlayButton.get();
+    seen.textSizeButton = textSizeButton.get();
+    seen.dayNightButton = dayNightButton.get();
+    seen.columnHeight = columnHeight;
+    seen.chatViewHeight = chatViewHeight;
+    seen.tapReady = tapReady();
+    seen.ending = endingStarted();
+    seen.emojiPicker = reactions.getEmojiPicker();
+    seen.emojiMarks = reactions.getEmojiMarks();
+    seen.reactionFilePath = reactions.reactionFilePath();
+    seen.countsFilePath = reactions.countsFilePath();
+    seen.shareTab = sharePrompt.getShareTab();
+    seen.shareTabOpen = sharePrompt.isShareTabOpen();
+    seen.shareTabOnLeft = sharePrompt.isShareTabOnLeft();
+    seen.shareStatus = sharePrompt.getShareStatus();
+    seen.shareNodeIndex = sharePrompt.getShareNodeIndex();
+    return seen;
+}
 
 bool ChatScene::init() {
     if (!VelLayer::init()) {
@@ -110,7 +139,7 @@ void ChatScene::buildLayout() {
         addChild(navBar);
     }
 
-    float navButtonY = screenType == 5 ? H - 118 : H - 42;
+    float navButtonY = topBarButtonY(screenType, H);
     if (auto menu = engine::Sprite::createWithSpriteFrameName("nav_menu.png")) {
         menu->setPosition(740, navButtonY);
         menu->setTag(TAG_MENU);
@@ -148,7 +177,7 @@ void ChatScene::buildLayout() {
         addChild(bottomBar);
     }
 
-    float switchY = screenType == 5 ? 90 : 52;
+    float switchY = isTallScreen(screenType) ? 90 : 52;
     textSizeButton = engine::ImageView::create(largeText ? "aa_large.png" : "aa_small.png",
                                                engine::ImageSource::Frame);
     textSizeButton->setPosition(90, switchY);

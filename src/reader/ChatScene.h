@@ -18,6 +18,7 @@
 #include "src/core/VelLayer.h"
 #include "src/reader/ChatColumn.h"
 #include "src/reader/ChatHost.h"
+#include "src/reader/ChatInspection.h"
 #include "src/reader/MessageViewHost.h"
 #include "src/reader/Playback.h"
 #include "src/reader/ReactionController.h"
@@ -111,9 +112,13 @@ public:
     // ---- Message views (ChatSceneMessages.cpp)
     void addMessageView(int index, bool restoring);
     engine::Ref<engine::Node> createAnnouncementWidget(const std::string& text);
-    void addWidgetToInnerContainer(engine::Ref<engine::Node> widget, bool animate) override;
+    void addWidgetToInnerContainer(engine::Ref<engine::Node> widget, bool animate);
+    void appendToChatColumn(engine::Ref<engine::Node> widget, bool animate) override {
+        addWidgetToInnerContainer(std::move(widget), animate);
+    }
     void moveUpWidgets(float distance, bool animate);
-    void imageViewTouchEvent(engine::Widget* sender, engine::TouchPhase type) override;
+    // The touch listener of every bubble (taps and long presses), through the column.
+    void imageViewTouchEvent(engine::Widget* sender, engine::TouchPhase type);
     // The core's sound player, for the message rows and the controllers.
     void playSound(const std::string& path) override;
 
@@ -143,44 +148,18 @@ public:
     static constexpr const char* DOWNLOAD_EMOJI_LIKES_KEY =
         ReactionController::DOWNLOAD_EMOJI_LIKES_KEY;
     static constexpr double DOWNLOAD_AFTER_VOTE = ReactionController::DOWNLOAD_AFTER_VOTE;
-    // "save/ID_emojis.plist" and "save/ID_downloaded_likes.json" under the writable path.
-    std::string reactionFilePath() const { return reactions.reactionFilePath(); }
-    std::string countsFilePath() const { return reactions.countsFilePath(); }
-    engine::Node* getEmojiPicker() const { return reactions.getEmojiPicker(); }
-    const std::vector<engine::Ref<engine::Sprite>>& getEmojiMarks() const {
-        return reactions.getEmojiMarks();
-    }
-    engine::Node* getShareTab() const { return sharePrompt.getShareTab(); }
-    bool isShareTabOpen() const { return sharePrompt.isShareTabOpen(); }
-    bool isShareTabOnLeft() const { return sharePrompt.isShareTabOnLeft(); }
-    int getShareStatus() const { return sharePrompt.getShareStatus(); }
-    int getShareNodeIndex() const { return sharePrompt.getShareNodeIndex(); }
-
-    // ---- Read access for tests, benchmarks and the headless dump
+    // ---- What the chat is (ChatHost), and everything else one may look at
     const std::string& getStoryId() const override { return storyId; }
-    const std::string& getScriptFile() const { return scriptFile; }
     int getNodeIndex() const override { return nodeIndex; }
     const StoryScript& getScript() const override { return script; }
     const std::vector<engine::Ref<engine::Node>>& getChatWidgets() const override {
         return chatWidgets;
     }
-    const engine::Value::Array& getReadingPath() const { return readingPath; }
-    engine::ScrollView* getChatScrollView() const { return chatScrollView.get(); }
-    engine::Sprite* getChoicePanel() const { return choicePanel.get(); }
-    engine::Sprite* getTutorialHint() const { return tutorialHint.get(); }
-    engine::LayerColor* getBackground() const { return background.get(); }
-    engine::ImageView* getAutoPlayButton() const { return autoPlayButton.get(); }
-    engine::ImageView* getTextSizeButton() const { return textSizeButton.get(); }
-    engine::ImageView* getDayNightButton() const { return dayNightButton.get(); }
-    float getColumnHeight() const { return columnHeight; }
-    float getChatViewHeight() const { return chatViewHeight; }
-    bool isTapReady() const { return tapReady(); }
     bool isAutoPlaying() const override { return autoPlaying(); }
     bool isNightMode() const override { return nightMode; }
     bool isLargeText() const override { return largeText; }
-    bool isEnding() const { return endingStarted(); }
-    // True until the reading path met a file it could not load.
-    bool isStoryReadable() const { return storyReadable; }
+    // For the tests, the benchmarks and the headless dump.
+    ChatInspection inspect() const;
     // The save file of this story: writable path + "save/ID.plist".
     std::string saveFilePath() const;
 

@@ -37,7 +37,7 @@ engine::Ref<engine::Node> buildPicture(const MessageViewHost& chat, const Script
 void addPicture(MessageViewHost& chat, const ScriptNode& node, int, bool restoring) {
     speakerArrives(chat, node, restoring);
     if (engine::Ref<engine::Node> widget = buildPicture(chat, node)) {
-        chat.addWidgetToInnerContainer(widget, !restoring);
+        chat.appendToChatColumn(widget, !restoring);
     }
 }
 

@@ -1,18 +1,13 @@
 // What a message kind's row (MessageKinds.h) may ask of the chat it shows a node
 // in: the settings its views are built with, the column to append them to, the
-// bubble press handler, the sound and tap wait of an arrival, and the answer
-// prompt. ChatScene implements it; a row sees nothing else of the scene.
+// sound and tap wait of an arrival, and the answer prompt. ChatScene implements it; a row sees
+// nothing else of the scene.
 #pragma once
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
-#include "engine/ui/TouchPhase.h"
 
 #include <string>
-
-namespace engine {
-class Widget;
-}
 
 class MessageViewHost {
 public:
@@ -27,11 +22,10 @@ public:
     virtual bool isNightMode() const = 0;
     virtual bool isAutoPlaying() const = 0;
 
-    // Appends a built view to the chat column; `animate` is false while the chat
+    // Appends a built view to the chat column below the others, sliding them up
+    // (the scene's addWidgetToInnerContainer); `animate` is false while the chat
     // is rebuilt.
-    virtual void addWidgetToInnerContainer(engine::Ref<engine::Node> widget, bool animate) = 0;
-    // The touch listener every bubble is given (taps and long presses).
-    virtual void imageViewTouchEvent(engine::Widget* sender, engine::TouchPhase type) = 0;
+    virtual void appendToChatColumn(engine::Ref<engine::Node> widget, bool animate) = 0;
     // Plays a sound when the reader's sound switch is on.
     virtual void playSound(const std::string& path) = 0;
     // Holds taps back for `seconds`.

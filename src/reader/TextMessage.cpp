@@ -62,7 +62,7 @@ engine::Ref<engine::Node> buildBubble(MessageViewHost& chat, const ScriptNode& n
 
 void addBubble(MessageViewHost& chat, const ScriptNode& node, int index, bool restoring) {
     speakerArrives(chat, node, restoring);
-    chat.addWidgetToInnerContainer(buildBubble(chat, node, index, restoring), !restoring);
+    chat.appendToChatColumn(buildBubble(chat, node, index, restoring), !restoring);
 }
 
 double bubbleInterval(std::string_view type, std::size_t messageBytes) {

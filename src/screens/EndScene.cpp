@@ -14,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
+#include "src/core/ScreenClass.h"
 #include "src/core/SettingKeys.h"
 #include "src/core/StoryId.h"
 #include "src/core/StoryList.h"
@@ -59,7 +60,7 @@ engine::Ref<engine::Scene> EndScene::createScene(const std::string& storyId) {
 }
 
 EndScene::EndScene() {
-    if (screenType == 5) {
+    if (isTallScreen(screenType)) {
         navBarHeight = 180;
         coverScale = 1.7f;
         coverDrop = 1100;
@@ -101,7 +102,7 @@ bool EndScene::init() {
         navBar->setPosition(400, H + 5);
         addChild(navBar);
     }
-    addPicture("nav_close.png", 60, screenType == 5 ? H - 118 : H - 42, TAG_LOBBY, "Close");
+    addPicture("nav_close.png", 60, topBarButtonY(screenType, H), TAG_LOBBY, "Close");
     addPicture("the_end.png", 400, 0.8f * H, -1, "The End");
     addPicture("return_to_lobby.png", 400, 0.58f * H, TAG_LOBBY, "Return to the stories");
     addPicture("next_story.png", 400, 0.48f * H, TAG_NEXT, "Next story");

@@ -38,24 +38,24 @@ TEST_F(ReaderTest, CreateSceneRefusesUnsafeAndUnknownIds) {
 TEST_F(ReaderTest, FirstLaunchLayout) {
     ChatScene* chat = open("tiny");
     ASSERT_TRUE(chat);
-    EXPECT_EQ(chat->getBackground()->color(), Color3B(238, 236, 253));
-    EXPECT_EQ(chat->getTextSizeButton()->imageName(), "aa_small.png");
-    EXPECT_EQ(chat->getDayNightButton()->imageName(), "day.png");
-    EXPECT_EQ(chat->getAutoPlayButton()->imageName(), "play.png");
+    EXPECT_EQ(chat->inspect().background->color(), Color3B(238, 236, 253));
+    EXPECT_EQ(chat->inspect().textSizeButton->imageName(), "aa_small.png");
+    EXPECT_EQ(chat->inspect().dayNightButton->imageName(), "day.png");
+    EXPECT_EQ(chat->inspect().autoPlayButton->imageName(), "play.png");
     EXPECT_EQ(findByImage(*chat, "nav_close.png"), nullptr);
     engine::Node* menu = findByImage(*chat, "nav_menu.png");
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->position(), engine::Vec2(740, H - 42));
-    EXPECT_EQ(chat->getTextSizeButton()->position(), engine::Vec2(90, 52));
-    EXPECT_EQ(chat->getAutoPlayButton()->position(), engine::Vec2(400, 92));
-    EXPECT_EQ(chat->getDayNightButton()->position(), engine::Vec2(710, 52));
+    EXPECT_EQ(chat->inspect().textSizeButton->position(), engine::Vec2(90, 52));
+    EXPECT_EQ(chat->inspect().autoPlayButton->position(), engine::Vec2(400, 92));
+    EXPECT_EQ(chat->inspect().dayNightButton->position(), engine::Vec2(710, 52));
 
-    engine::ScrollView* view = chat->getChatScrollView();
+    engine::ScrollView* view = chat->inspect().chatScrollView;
     EXPECT_EQ(view->position(), engine::Vec2(0, 105));
-    EXPECT_FLOAT_EQ(chat->getChatViewHeight(), H - 95 - 105);
+    EXPECT_FLOAT_EQ(chat->inspect().chatViewHeight, H - 95 - 105);
     EXPECT_TRUE(view->isVisible());
 
-    engine::Sprite* hint = chat->getTutorialHint();
+    engine::Sprite* hint = chat->inspect().tutorialHint;
     ASSERT_TRUE(hint);
     EXPECT_EQ(hint->position(), engine::Vec2(400, 212));
     EXPECT_EQ(hint->anchorPoint(), engine::Vec2(0.5f, 0));
@@ -71,10 +71,10 @@ TEST_F(ReaderTest, StoredSwitchesAndACompletedStoryShowInTheLayout) {
     store.setBool("play-tut-shown", true);
     store.setBool("first_story_completed", true);
     ChatScene* chat = open("tiny");
-    EXPECT_EQ(chat->getBackground()->color(), Color3B(45, 61, 71));
-    EXPECT_EQ(chat->getTextSizeButton()->imageName(), "aa_large.png");
-    EXPECT_EQ(chat->getDayNightButton()->imageName(), "night.png");
-    EXPECT_EQ(chat->getTutorialHint(), nullptr);
+    EXPECT_EQ(chat->inspect().background->color(), Color3B(45, 61, 71));
+    EXPECT_EQ(chat->inspect().textSizeButton->imageName(), "aa_large.png");
+    EXPECT_EQ(chat->inspect().dayNightButton->imageName(), "night.png");
+    EXPECT_EQ(chat->inspect().tutorialHint, nullptr);
     engine::Node* close = findByImage(*chat, "nav_close.png");
     ASSERT_TRUE(close);
     EXPECT_EQ(close->position(), engine::Vec2(60, H - 42));
@@ -86,11 +86,11 @@ class ReaderTallTest : public ReaderTest {
 
 TEST_F(ReaderTallTest, ScreenTypeFiveHasTallerBars) {
     ChatScene* chat = open("tiny");
-    EXPECT_FLOAT_EQ(chat->getChatViewHeight(), H - 180 - 145);
-    EXPECT_EQ(chat->getChatScrollView()->position(), engine::Vec2(0, 145));
+    EXPECT_FLOAT_EQ(chat->inspect().chatViewHeight, H - 180 - 145);
+    EXPECT_EQ(chat->inspect().chatScrollView->position(), engine::Vec2(0, 145));
     EXPECT_EQ(findByImage(*chat, "nav_menu.png")->position(), engine::Vec2(740, H - 118));
-    EXPECT_EQ(chat->getTextSizeButton()->position(), engine::Vec2(90, 90));
-    EXPECT_EQ(chat->getAutoPlayButton()->position(), engine::Vec2(400, 130));
+    EXPECT_EQ(chat->inspect().textSizeButton->position(), engine::Vec2(90, 90));
+    EXPECT_EQ(chat->inspect().autoPlayButton->position(), engine::Vec2(400, 130));
 }
 
 TEST_F(ReaderTest, DayNightSwitchRecoloursAnnouncementsAtOnce) {
@@ -102,14 +102,14 @@ TEST_F(ReaderTest, DayNightSwitchRecoloursAnnouncementsAtOnce) {
     ASSERT_TRUE(announcement);
     EXPECT_EQ(announcement->textColor(), engine::Color4B(104, 88, 226, 255));
 
-    tapAt(centreOf(*chat->getDayNightButton()));
+    tapAt(centreOf(*chat->inspect().dayNightButton));
     EXPECT_TRUE(chat->isNightMode());
-    EXPECT_EQ(chat->getDayNightButton()->imageName(), "night.png");
-    EXPECT_EQ(chat->getBackground()->color(), Color3B(45, 61, 71));
+    EXPECT_EQ(chat->inspect().dayNightButton->imageName(), "night.png");
+    EXPECT_EQ(chat->inspect().background->color(), Color3B(45, 61, 71));
     EXPECT_EQ(announcement->textColor(), engine::Color4B(255, 255, 255, 255));
     EXPECT_TRUE(engine::Settings::instance().getBool("night-mode", false));
 
-    tapAt(centreOf(*chat->getDayNightButton()));
+    tapAt(centreOf(*chat->inspect().dayNightButton));
     EXPECT_EQ(announcement->textColor(), engine::Color4B(104, 88, 226, 255));
     EXPECT_EQ(effects("lightDarkToggle").size(), 2u);
     EXPECT_EQ(effects("VL_SettingsSwitch").size(), 2u);
@@ -125,23 +125,23 @@ TEST_F(ReaderTest, TextSizeSwitchRebuildsTheSameMessagesSilently) {
     for (const auto& widget : chat->getChatWidgets()) {
         tags.push_back(widget->tag());
     }
-    float smallHeight = chat->getColumnHeight();
+    float smallHeight = chat->inspect().columnHeight;
     int soundsBefore = soundCount();
 
-    tapAt(centreOf(*chat->getTextSizeButton()));
-    EXPECT_FALSE(chat->getChatScrollView()->isVisible()); // until the save check answers
+    tapAt(centreOf(*chat->inspect().textSizeButton));
+    EXPECT_FALSE(chat->inspect().chatScrollView->isVisible()); // until the save check answers
     settle();
     advance(0.2);
     EXPECT_TRUE(chat->isLargeText());
-    EXPECT_EQ(chat->getTextSizeButton()->imageName(), "aa_large.png");
-    EXPECT_TRUE(chat->getChatScrollView()->isVisible());
+    EXPECT_EQ(chat->inspect().textSizeButton->imageName(), "aa_large.png");
+    EXPECT_TRUE(chat->inspect().chatScrollView->isVisible());
     ASSERT_EQ(chat->getChatWidgets().size(), 4u);
     for (std::size_t i = 0; i < tags.size(); ++i) {
         EXPECT_EQ(chat->getChatWidgets()[i]->tag(), tags[i]);
     }
-    EXPECT_GT(chat->getColumnHeight(), smallHeight);
+    EXPECT_GT(chat->inspect().columnHeight, smallHeight);
     EXPECT_EQ(soundCount(), soundsBefore + 1); // the switch's own sound only
-    EXPECT_TRUE(chat->isTapReady());
+    EXPECT_TRUE(chat->inspect().tapReady);
     EXPECT_EQ(effects("sizeToggle").size(), 1u);
     EXPECT_EQ(chat->getNodeIndex(), 3);
 }

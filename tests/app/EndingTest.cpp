@@ -12,7 +12,7 @@ protected:
             tapAndWait();
         }
         advance(1.5);
-        tapAt(centreOf(*reader->getChoicePanel()->children().front()));
+        tapAt(centreOf(*reader->inspect().choicePanel->children().front()));
         advance(2);
         tapAndWait(); // "Bye", the last node
     }
@@ -44,7 +44,7 @@ TEST_F(EndingTest, FirstCompletionIsRecordedAndReportedOnceInOrder) {
     auto& store = engine::Settings::instance();
     EXPECT_FALSE(store.getBool("tiny_completed", false));
     tapChat(); // past the last node
-    EXPECT_TRUE(reader->isEnding());
+    EXPECT_TRUE(reader->inspect().ending);
     EXPECT_TRUE(store.getBool("tiny_completed", false));
     EXPECT_TRUE(store.getBool("first_story_completed", false));
     // The hint was shown in "tiny", so it was the tutorial story.
@@ -113,8 +113,8 @@ TEST_F(EndingTest, AnEmptyBranchEndsTheStoryWhenChosen) {
         tapAndWait();
     }
     advance(1.5);
-    tapAt(centreOf(*reader->getChoicePanel()->children().back()));
-    EXPECT_TRUE(reader->isEnding());
+    tapAt(centreOf(*reader->inspect().choicePanel->children().back()));
+    EXPECT_TRUE(reader->inspect().ending);
     EXPECT_EQ(theEndLines(), 1);
     EXPECT_TRUE(engine::Settings::instance().getBool("tiny_completed", false));
 }
@@ -124,7 +124,7 @@ TEST_F(EndingTest, LeavingDuringTheEndingThenFinishingAnotherStory) {
     tapChat();
     advance(1);
     open("lantern_path"); // replaces the ending reader; its timer goes with it
-    EXPECT_FALSE(reader->isEnding());
+    EXPECT_FALSE(reader->inspect().ending);
     EXPECT_TRUE(engine::Settings::instance().getBool("tiny_completed", false));
 }
 
@@ -143,15 +143,15 @@ TEST_F(EndingTest, BrokenNodesAreSkippedAndAMissingBranchRecordsNoCompletion) {
     engine::Node& second = *reader->getChatWidgets()[1];
     EXPECT_FLOAT_EQ(first.worldBoundingBox().origin.y - second.worldBoundingBox().origin.y,
                     second.contentSize().height + gap);
-    EXPECT_FLOAT_EQ(reader->getColumnHeight(),
+    EXPECT_FLOAT_EQ(reader->inspect().columnHeight,
                     first.contentSize().height + second.contentSize().height + 2 * gap);
 
     tapAndWait(); // the prompt, whose files do not exist
-    ASSERT_TRUE(reader->getChoicePanel());
-    tapAt(centreOf(*reader->getChoicePanel()->children().front()));
-    EXPECT_TRUE(reader->isEnding());
-    EXPECT_EQ(reader->getScriptFile(), "story.json");
-    EXPECT_FALSE(reader->isStoryReadable());
+    ASSERT_TRUE(reader->inspect().choicePanel);
+    tapAt(centreOf(*reader->inspect().choicePanel->children().front()));
+    EXPECT_TRUE(reader->inspect().ending);
+    EXPECT_EQ(reader->inspect().scriptFile, "story.json");
+    EXPECT_FALSE(reader->inspect().storyReadable);
     EXPECT_FALSE(engine::Settings::instance().getBool("broken_completed", false));
     EXPECT_FALSE(engine::Settings::instance().getBool("first_story_completed", false));
     EXPECT_TRUE(completionCalls().empty());
@@ -164,8 +164,8 @@ TEST_F(EndingTest, BrokenNodesAreSkippedAndAMissingBranchRecordsNoCompletion) {
     advance(0.2);
     EXPECT_EQ(reader->getNodeIndex(), 5);
     tapAndWait();
-    EXPECT_TRUE(reader->getChoicePanel());
-    EXPECT_FALSE(reader->isEnding());
+    EXPECT_TRUE(reader->inspect().choicePanel);
+    EXPECT_FALSE(reader->inspect().ending);
     EXPECT_FALSE(engine::Settings::instance().getBool("broken_completed", false));
 }
 
@@ -173,7 +173,7 @@ TEST_F(EndingTest, AnUnparsableScriptShowsTheEndButRecordsNoCompletion) {
     open("badjson");
     EXPECT_EQ(reader->getScript().nodeCount(), 0);
     tapChat();
-    EXPECT_TRUE(reader->isEnding());
+    EXPECT_TRUE(reader->inspect().ending);
     EXPECT_EQ(theEndLines(), 1);
     advance(4);
     EXPECT_FALSE(engine::Settings::instance().getBool("badjson_completed", false));
@@ -185,14 +185,14 @@ TEST_F(EndingTest, ATextSizeSwitchDuringTheEndingKeepsTheGuard) {
     // still reach the guard and add no second ending.
     readTinyToTheEnd();
     tapChat();
-    ASSERT_TRUE(reader->isEnding());
-    tapAt(centreOf(*reader->getTextSizeButton()));
+    ASSERT_TRUE(reader->inspect().ending);
+    tapAt(centreOf(*reader->inspect().textSizeButton));
     advance(0.5);
     for (int i = 0; i < 3; ++i) {
         tapChat();
         advance(0.3);
     }
-    EXPECT_TRUE(reader->isEnding());
+    EXPECT_TRUE(reader->inspect().ending);
     EXPECT_EQ(theEndLines(), 0) << "the rebuilt chat holds the saved nodes only";
     EXPECT_EQ(effects("storyCompleted").size(), 1u);
 }

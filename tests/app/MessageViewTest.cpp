@@ -13,11 +13,11 @@ protected:
         chat = open("tiny");
         ASSERT_TRUE(chat);
     }
-    float baseline() const { return 0.275f * chat->getChatViewHeight(); }
+    float baseline() const { return 0.275f * chat->inspect().chatViewHeight; }
     // The y of a view in the scroll content (what a flat column would hold).
     float contentY(const engine::Node& view) const {
-        return chat->getChatScrollView()
-            ->innerContainer()
+        return chat->inspect()
+            .chatScrollView->innerContainer()
             ->convertToNodeSpace(view.convertToWorldSpace({0, 0}))
             .y;
     }
@@ -98,8 +98,8 @@ TEST_F(MessageViewTest, ColumnStacksFromTheBaselineAndTheRevealWaits) {
     EXPECT_FALSE(first.isVisible());
     advance(0.1);
     EXPECT_TRUE(first.isVisible());
-    EXPECT_FLOAT_EQ(chat->getChatScrollView()->innerContainerSize().height,
-                    std::max(baseline() + step1 + 200, chat->getChatViewHeight()));
+    EXPECT_FLOAT_EQ(chat->inspect().chatScrollView->innerContainerSize().height,
+                    std::max(baseline() + step1 + 200, chat->inspect().chatViewHeight));
     advance(0.3);
     tapChat();
     engine::Node& second = *chat->getChatWidgets().at(1);
@@ -112,7 +112,7 @@ TEST_F(MessageViewTest, ColumnStacksFromTheBaselineAndTheRevealWaits) {
     advance(0.15);
     EXPECT_FLOAT_EQ(contentY(first), baseline() + step2);
     EXPECT_FLOAT_EQ(contentY(second), baseline());
-    EXPECT_FLOAT_EQ(chat->getColumnHeight(), step1 + step2);
+    EXPECT_FLOAT_EQ(chat->inspect().columnHeight, step1 + step2);
 }
 
 TEST_F(MessageViewTest, AnnouncementsPicturesAndOtherTypes) {
@@ -162,8 +162,8 @@ TEST_F(MessageViewTest, RestoreModePlacesEverythingAtOnceSilently) {
         chat->addMessageView(i, true);
     }
     EXPECT_EQ(soundCount(), sounds);
-    EXPECT_TRUE(chat->isTapReady());
-    EXPECT_EQ(chat->getChoicePanel(), nullptr);
+    EXPECT_TRUE(chat->inspect().tapReady);
+    EXPECT_EQ(chat->inspect().choicePanel, nullptr);
     ASSERT_EQ(chat->getChatWidgets().size(), 5u);
     float expected = baseline();
     for (int i = 4; i >= 0; --i) {
@@ -172,8 +172,8 @@ TEST_F(MessageViewTest, RestoreModePlacesEverythingAtOnceSilently) {
         EXPECT_FLOAT_EQ(contentY(view), expected) << i;
         expected += view.contentSize().height + 40;
     }
-    EXPECT_FLOAT_EQ(chat->getChatScrollView()->innerContainerSize().height,
-                    baseline() + chat->getColumnHeight() + 200);
+    EXPECT_FLOAT_EQ(chat->inspect().chatScrollView->innerContainerSize().height,
+                    baseline() + chat->inspect().columnHeight + 200);
 }
 
 TEST_F(MessageViewTest, LargeTextUsesLargerSizesAndGaps) {
@@ -183,5 +183,5 @@ TEST_F(MessageViewTest, LargeTextUsesLargerSizesAndGaps) {
     engine::Node& bubble = *chat->getChatWidgets().at(0);
     EXPECT_FLOAT_EQ(childOf<EmojiLabel>(bubble)->fontSize(), 35);
     EXPECT_FLOAT_EQ(childOf<VelLabel>(bubble)->fontSize(), 24);
-    EXPECT_FLOAT_EQ(chat->getColumnHeight(), bubble.contentSize().height + 50);
+    EXPECT_FLOAT_EQ(chat->inspect().columnHeight, bubble.contentSize().height + 50);
 }

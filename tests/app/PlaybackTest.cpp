@@ -15,7 +15,7 @@ protected:
     }
     engine::Button* answer(int which) {
         return dynamic_cast<engine::Button*>(
-            chat->getChoicePanel()->children().at(static_cast<std::size_t>(which)).get());
+            chat->inspect().choicePanel->children().at(static_cast<std::size_t>(which)).get());
     }
     ChatScene* chat = nullptr;
 };
@@ -23,7 +23,7 @@ protected:
 TEST_F(PlaybackTest, TapsWaitOutTheBlockAfterEachKindOfNode) {
     tapChat();
     EXPECT_EQ(chat->getNodeIndex(), 0);
-    EXPECT_FALSE(chat->isTapReady());
+    EXPECT_FALSE(chat->inspect().tapReady);
     advance(0.55);
     tapChat(); // within 0.6 s of the message
     EXPECT_EQ(chat->getNodeIndex(), 0);
@@ -42,7 +42,7 @@ TEST_F(PlaybackTest, TapsWaitOutTheBlockAfterEachKindOfNode) {
 }
 
 TEST_F(PlaybackTest, DragsOfTheChatRevealNothing) {
-    chat->getChatScrollView()->setInnerContainerSize({800, 4000});
+    chat->inspect().chatScrollView->setInnerContainerSize({800, 4000});
     engine::Vec2 start = emptyChat();
     // Scrolled by 10 units or more.
     events().dispatchTouchBegan(start);
@@ -65,19 +65,19 @@ TEST_F(PlaybackTest, DragsOfTheChatRevealNothing) {
 }
 
 TEST_F(PlaybackTest, FirstTapHidesTheTutorialHintForGood) {
-    ASSERT_TRUE(chat->getTutorialHint());
+    ASSERT_TRUE(chat->inspect().tutorialHint);
     tapChat();
-    EXPECT_EQ(chat->getTutorialHint(), nullptr);
+    EXPECT_EQ(chat->inspect().tutorialHint, nullptr);
     EXPECT_TRUE(engine::Settings::instance().getBool("play-tut-shown", false));
 }
 
 TEST_F(PlaybackTest, AutomaticPlayIsPacedByTheRevealedNode) {
-    tapAt(centreOf(*chat->getAutoPlayButton()));
+    tapAt(centreOf(*chat->inspect().autoPlayButton));
     EXPECT_TRUE(chat->isAutoPlaying());
-    EXPECT_EQ(chat->getAutoPlayButton()->imageName(), "pause.png");
+    EXPECT_EQ(chat->inspect().autoPlayButton->imageName(), "pause.png");
     EXPECT_EQ(chat->getNodeIndex(), 0); // at once
     EXPECT_EQ(effects("autoPlayToggle").size(), 1u);
-    EXPECT_EQ(chat->getTutorialHint(), nullptr);
+    EXPECT_EQ(chat->inspect().tutorialHint, nullptr);
 
     // After the switch the first interval comes alone; later ones add 0.25 s.
     // Node 0 "Hi" (2 bytes): 1.5 s. Node 1, 52 bytes: 2.75 + 0.25. Node 2 is an
@@ -93,9 +93,9 @@ TEST_F(PlaybackTest, AutomaticPlayIsPacedByTheRevealedNode) {
     }
     // Node 4 is a "narration" node: 2.0 + 0.25 to the choice, which stops play.
     advance(2.3);
-    EXPECT_TRUE(chat->getChoicePanel());
+    EXPECT_TRUE(chat->inspect().choicePanel);
     EXPECT_FALSE(chat->isAutoPlaying());
-    EXPECT_EQ(chat->getAutoPlayButton()->imageName(), "play.png");
+    EXPECT_EQ(chat->inspect().autoPlayButton->imageName(), "play.png");
 }
 
 TEST_F(PlaybackTest, PacingIntervalsByLength) {
@@ -114,7 +114,7 @@ TEST_F(PlaybackTest, PacingIntervalsByLength) {
 }
 
 TEST_F(PlaybackTest, TapsAreRefusedDuringAutomaticPlayAndLeavingStopsIt) {
-    tapAt(centreOf(*chat->getAutoPlayButton()));
+    tapAt(centreOf(*chat->inspect().autoPlayButton));
     advance(0.7);
     tapChat();
     EXPECT_EQ(chat->getNodeIndex(), 0);
@@ -140,7 +140,7 @@ protected:
 };
 
 TEST_F(ChoiceTimingTest, VisibleAfterPointFourAnswerableAfterOnePointFour) {
-    engine::Sprite* panel = chat->getChoicePanel();
+    engine::Sprite* panel = chat->inspect().choicePanel;
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->opacity(), 0);
     EXPECT_EQ(panel->position(), engine::Vec2(400, 150));
@@ -148,13 +148,13 @@ TEST_F(ChoiceTimingTest, VisibleAfterPointFourAnswerableAfterOnePointFour) {
     EXPECT_EQ(panel->opacity(), 254);
     advance(0.6); // 1.0 s: visible, not answerable
     tapAt(centreOf(*answer(0)));
-    EXPECT_EQ(chat->getScriptFile(), "story.json");
-    EXPECT_EQ(chat->getChoicePanel(), panel);
+    EXPECT_EQ(chat->inspect().scriptFile, "story.json");
+    EXPECT_EQ(chat->inspect().choicePanel, panel);
     advance(0.5); // 1.5 s
     EXPECT_EQ(panel->opacity(), 255);
     tapAt(centreOf(*answer(0)));
-    EXPECT_EQ(chat->getScriptFile(), "a.json");
-    EXPECT_EQ(chat->getChoicePanel(), nullptr);
+    EXPECT_EQ(chat->inspect().scriptFile, "a.json");
+    EXPECT_EQ(chat->inspect().choicePanel, nullptr);
     // The branch's first node, an announcement, comes at once and blocks 1.75 s.
     EXPECT_EQ(chat->getNodeIndex(), 0);
     advance(1.0);
@@ -166,7 +166,7 @@ TEST_F(ChoiceTimingTest, VisibleAfterPointFourAnswerableAfterOnePointFour) {
 }
 
 TEST_F(ChoiceTimingTest, AnswersAreLaidOutBesideThePanelAndShareOneSize) {
-    engine::Sprite* panel = chat->getChoicePanel();
+    engine::Sprite* panel = chat->inspect().choicePanel;
     engine::Button* a = answer(0);
     engine::Button* b = answer(1);
     EXPECT_EQ(a->name(), "a.json");
@@ -183,11 +183,11 @@ TEST_F(ChoiceTimingTest, AnswersAreLaidOutBesideThePanelAndShareOneSize) {
 TEST_F(ChoiceTimingTest, BubbleTapsAndTheSwitchDoNothingWhileThePromptIsShown) {
     advance(2);
     tapAt(centreOf(*chat->getChatWidgets().front()));
-    tapAt(centreOf(*chat->getAutoPlayButton()));
+    tapAt(centreOf(*chat->inspect().autoPlayButton));
     advance(4);
     EXPECT_EQ(chat->getNodeIndex(), 5);
     EXPECT_FALSE(chat->isAutoPlaying());
-    EXPECT_FALSE(chat->isEnding());
+    EXPECT_FALSE(chat->inspect().ending);
 }
 
 TEST_F(PlaybackTest, WideAnswersShrinkTogetherToFit) {
@@ -205,7 +205,7 @@ TEST_F(PlaybackTest, BubbleTapAdvancesWithoutWaitingForTheBlock) {
     tapChat();
     ASSERT_EQ(chat->getNodeIndex(), 1);
     advance(0.45); // revealed, tap block still running
-    ASSERT_FALSE(chat->isTapReady());
+    ASSERT_FALSE(chat->inspect().tapReady);
     tapAt(centreOf(*chat->getChatWidgets().back()));
     EXPECT_EQ(chat->getNodeIndex(), 2);
 }
@@ -228,7 +228,7 @@ TEST_F(PlaybackTest, LongPressOnABubbleIsNotATap) {
 
 TEST_F(PlaybackTest, DragStartingOnABubbleIsNotATap) {
     tapAndWait();
-    chat->getChatScrollView()->setInnerContainerSize({800, 4000});
+    chat->inspect().chatScrollView->setInnerContainerSize({800, 4000});
     engine::Vec2 bubble = centreOf(*chat->getChatWidgets().front());
     events().dispatchTouchBegan(bubble);
     events().dispatchTouchMoved(bubble - engine::Vec2(0, 4));
@@ -240,7 +240,7 @@ TEST_F(PlaybackTest, DragStartingOnABubbleIsNotATap) {
 }
 
 TEST_F(PlaybackTest, AutomaticPlayAddsNothingWhileTheChatIsRebuilt) {
-    tapAt(centreOf(*chat->getAutoPlayButton()));
+    tapAt(centreOf(*chat->inspect().autoPlayButton));
     advance(0.5); // revealed and saved
     settle();
     // A slow disk: the save-file check of the text-size switch waits behind a job
@@ -253,7 +253,7 @@ TEST_F(PlaybackTest, AutomaticPlayAddsNothingWhileTheChatIsRebuilt) {
             }
         },
         {});
-    tapAt(centreOf(*chat->getTextSizeButton()));
+    tapAt(centreOf(*chat->inspect().textSizeButton));
     advance(1.5);
     EXPECT_EQ(chat->getNodeIndex(), 0);
     release = true;
@@ -283,9 +283,9 @@ TEST_F(PlaybackTest, InputWhileTheChatIsRebuiltIsActedOnOnceItIsBack) {
             },
             {});
         int before = chat->getNodeIndex();
-        tapAt(centreOf(*chat->getTextSizeButton()));
+        tapAt(centreOf(*chat->inspect().textSizeButton));
         if (c.play) {
-            tapAt(centreOf(*chat->getAutoPlayButton()));
+            tapAt(centreOf(*chat->inspect().autoPlayButton));
         } else {
             tapChat();
         }
@@ -297,7 +297,7 @@ TEST_F(PlaybackTest, InputWhileTheChatIsRebuiltIsActedOnOnceItIsBack) {
         EXPECT_EQ(chat->getNodeIndex(), before + 1) << c.what;
         EXPECT_EQ(chat->isAutoPlaying(), c.play) << c.what;
         if (c.play) {
-            tapAt(centreOf(*chat->getAutoPlayButton())); // pause
+            tapAt(centreOf(*chat->inspect().autoPlayButton)); // pause
         }
         advance(2);
         EXPECT_EQ(chat->getChatWidgets().size(), std::size_t(before + 2)) << c.what;

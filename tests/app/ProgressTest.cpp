@@ -113,7 +113,7 @@ TEST_F(ProgressTest, BranchesAddARecordAndReopeningShowsNoPrompt) {
     open("tiny");
     readNodes(6); // five views, then the prompt
     advance(1.5);
-    tapAt(centreOf(*reader->getChoicePanel()->children().front()));
+    tapAt(centreOf(*reader->inspect().choicePanel->children().front()));
     advance(2);
     settle();
     EXPECT_EQ(places(savedRecords()), (Places{{"story.json", 4}, {"a.json", 0}}));
@@ -121,8 +121,8 @@ TEST_F(ProgressTest, BranchesAddARecordAndReopeningShowsNoPrompt) {
     open("tiny");
     advance(0.2);
     EXPECT_EQ(reader->getChatWidgets().size(), 6u);
-    EXPECT_EQ(reader->getChoicePanel(), nullptr);
-    EXPECT_EQ(reader->getScriptFile(), "a.json");
+    EXPECT_EQ(reader->inspect().choicePanel, nullptr);
+    EXPECT_EQ(reader->inspect().scriptFile, "a.json");
     EXPECT_EQ(reader->getNodeIndex(), 0);
 }
 
@@ -133,7 +133,7 @@ TEST_F(ProgressTest, ReopeningAtAChoiceShowsThePromptOnTheNextTap) {
     EXPECT_EQ(reader->getNodeIndex(), 4);
     advance(0.2); // the chat view shows 0.15 s after the restore
     tapChat();
-    EXPECT_TRUE(reader->getChoicePanel());
+    EXPECT_TRUE(reader->inspect().choicePanel);
 }
 
 TEST_F(ProgressTest, StartEventsAreSentOnceInOrder) {
@@ -213,8 +213,8 @@ TEST_F(ProgressTest, SaveFilesThatCannotBeFollowedAreSetAsideAndTheStoryStartsAf
         open("tiny");
         EXPECT_TRUE(reader->getChatWidgets().empty()) << c.what;
         EXPECT_EQ(reader->getNodeIndex(), -1) << c.what;
-        EXPECT_EQ(reader->getScriptFile(), "story.json") << c.what;
-        EXPECT_TRUE(reader->getChatScrollView()->isVisible()) << c.what;
+        EXPECT_EQ(reader->inspect().scriptFile, "story.json") << c.what;
+        EXPECT_TRUE(reader->inspect().chatScrollView->isVisible()) << c.what;
         EXPECT_FALSE(fs::exists(reader->saveFilePath())) << c.what;
         auto aside = setAsideFiles();
         ASSERT_EQ(aside.size(), 1u) << c.what;
@@ -290,7 +290,7 @@ TEST_F(ProgressTest, ASavedPlaceFollowsItsLineThroughAnUpdate) {
     EXPECT_EQ(reader->getNodeIndex(), 0);
     advance(0.2);
     tapChat();
-    EXPECT_TRUE(reader->getChoicePanel());
+    EXPECT_TRUE(reader->inspect().choicePanel);
 }
 
 TEST_F(ProgressTest, AnswerForAReplacedSceneIsDropped) {

@@ -64,7 +64,7 @@ TEST_F(ReactionTest, FirstReactionSendsOneIncrementAndMarksTheBubble) {
     openWithTwoBubbles(service.url());
     ASSERT_EQ(requestPaths(), std::vector<std::string>{"/current"});
     react(0, 3);
-    EXPECT_FALSE(reader->getEmojiPicker());
+    EXPECT_FALSE(reader->inspect().emojiPicker);
     EXPECT_EQ(requestPaths(), (std::vector<std::string>{"/current", "/increment"}));
     Request vote = requests().back();
     EXPECT_EQ(vote.body, R"({"story":"react","lineValue":10,"emoji":3})");
@@ -111,14 +111,14 @@ TEST_F(ReactionTest, SameEmojiAgainSendsNothingButRewritesTheFileAndRedrawsTheMa
     network();
     std::size_t sentBefore = requests().size();
     // Held, so that the new mark cannot be allocated where the old one was.
-    engine::Ref<engine::Sprite> firstMark = reader->getEmojiMarks().at(0);
-    std::filesystem::remove(reader->reactionFilePath());
+    engine::Ref<engine::Sprite> firstMark = reader->inspect().emojiMarks.at(0);
+    std::filesystem::remove(reader->inspect().reactionFilePath);
     react(0, 2);
     network();
     EXPECT_EQ(requests().size(), sentBefore);
     EXPECT_EQ(storedReactions(), (Reactions{{"line10", 2}}));
-    ASSERT_EQ(reader->getEmojiMarks().size(), 1u);
-    EXPECT_NE(reader->getEmojiMarks().at(0).get(), firstMark.get());
+    ASSERT_EQ(reader->inspect().emojiMarks.size(), 1u);
+    EXPECT_NE(reader->inspect().emojiMarks.at(0).get(), firstMark.get());
     EXPECT_EQ(firstMark->parent(), nullptr) << "the old mark is taken off";
     EXPECT_EQ(markOn(0), 2);
 }
@@ -134,7 +134,7 @@ TEST_F(ReactionTest, CountsFollowOneSecondAfterAVoteAndAreStoredByteForByte) {
     network();
     advance(2);
     EXPECT_EQ(requestCount("/current"), 2);
-    std::string stored = readFile(reader->countsFilePath());
+    std::string stored = readFile(reader->inspect().countsFilePath);
     EXPECT_EQ(stored, currentCounts());
     EXPECT_EQ(EmojiCounts::forLine(stored, 10), (EmojiCounts::Row{0, 0, 0, 1, 0}));
     // The picker shows the downloaded counts when it next opens.
@@ -160,7 +160,7 @@ TEST_F(ReactionTest, WithNoServiceTheReactionAndMarkStillChange) {
     EXPECT_EQ(markOn(0), 1);
     // Failed votes plan no download, and the last counts stay as they were.
     EXPECT_EQ(requestCount("/current"), 1);
-    EXPECT_EQ(readFile(reader->countsFilePath()), earlier);
+    EXPECT_EQ(readFile(reader->inspect().countsFilePath), earlier);
 }
 
 TEST_F(ReactionTest, PickerAndMarkStandOnTheBubblesSide) {
@@ -169,7 +169,7 @@ TEST_F(ReactionTest, PickerAndMarkStandOnTheBubblesSide) {
     for (std::size_t i : {0u, 1u}) {
         engine::Node& bubble = *widget(i);
         longPress(bubble);
-        engine::Node* picker = reader->getEmojiPicker();
+        engine::Node* picker = reader->inspect().emojiPicker;
         ASSERT_TRUE(picker) << i;
         EXPECT_FLOAT_EQ(picker->positionX(), i == 0 ? 500 : 300);
         EXPECT_EQ(picker->anchorPoint(), engine::Vec2(0.5f, 0));
@@ -181,8 +181,8 @@ TEST_F(ReactionTest, PickerAndMarkStandOnTheBubblesSide) {
         tapAt(centreOf(*emojiButton(static_cast<int>(i))));
     }
     settle();
-    ASSERT_EQ(reader->getEmojiMarks().size(), 2u);
-    for (const auto& mark : reader->getEmojiMarks()) {
+    ASSERT_EQ(reader->inspect().emojiMarks.size(), 2u);
+    for (const auto& mark : reader->inspect().emojiMarks) {
         engine::Node* bubble = mark->parent();
         ASSERT_TRUE(bubble);
         bool left = bubble->positionX() < 400;
@@ -195,10 +195,10 @@ TEST_F(ReactionTest, PickerAndMarkStandOnTheBubblesSide) {
 TEST_F(ReactionTest, TapWhilePickerIsOpenOnlyClosesIt) {
     openWithTwoBubbles(service.url());
     longPress(*widget(0));
-    ASSERT_TRUE(reader->getEmojiPicker());
+    ASSERT_TRUE(reader->inspect().emojiPicker);
     int sounds = soundCount();
     tapChat();
-    EXPECT_FALSE(reader->getEmojiPicker());
+    EXPECT_FALSE(reader->inspect().emojiPicker);
     EXPECT_EQ(reader->getNodeIndex(), 1);
     EXPECT_EQ(soundCount(), sounds + 1);
     EXPECT_EQ(requestCount("/increment"), 0);
@@ -217,14 +217,14 @@ TEST_F(ReactionTest, RebuiltChatShowsTheStoredMarksPassingOverOtherEntries) {
     entries.append("line12", engine::Value(7));
     entries.append("line10", engine::Value(3));
     entries.append("line11x", engine::Value(0));
-    ASSERT_TRUE(engine::writePropertyListFile(reader->reactionFilePath(),
+    ASSERT_TRUE(engine::writePropertyListFile(reader->inspect().reactionFilePath,
                                               engine::Value(std::move(entries))));
     reader->restoreChats();
     settle();
     ASSERT_EQ(reader->getChatWidgets().size(), 2u);
     EXPECT_EQ(markOn(0), 3);
     EXPECT_EQ(markOn(1), -1);
-    EXPECT_EQ(reader->getEmojiMarks().size(), 1u);
+    EXPECT_EQ(reader->inspect().emojiMarks.size(), 1u);
 }
 
 TEST_F(ReactionTest, LongPressOnABubbleRemovedByARebuildOpensNothing) {
@@ -235,13 +235,13 @@ TEST_F(ReactionTest, LongPressOnABubbleRemovedByARebuildOpensNothing) {
     advance(1.0);
     events().dispatchTouchEnded({400, 400});
     frame();
-    EXPECT_FALSE(reader->getEmojiPicker());
+    EXPECT_FALSE(reader->inspect().emojiPicker);
 }
 
 TEST_F(ReactionTest, DownloadedBodiesAreStoredOnlyWhenWholeAndSuccessful) {
     openWithTwoBubbles(service.url());
     network();
-    std::string path = reader->countsFilePath();
+    std::string path = reader->inspect().countsFilePath;
     std::filesystem::remove(path);
     struct Case {
         const char* what;

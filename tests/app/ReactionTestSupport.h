@@ -69,12 +69,13 @@ protected:
         return reader->getChatWidgets().at(index).get();
     }
     engine::Node* emojiButton(int emoji) const {
-        return reader->getEmojiPicker() ? reader->getEmojiPicker()->childByTag(emoji) : nullptr;
+        return reader->inspect().emojiPicker ? reader->inspect().emojiPicker->childByTag(emoji)
+                                             : nullptr;
     }
     // The five counts as the picker's badges show them.
     std::vector<std::string> shownCounts() const {
         std::vector<std::string> counts;
-        for (const auto& child : reader->getEmojiPicker()->children()) {
+        for (const auto& child : reader->inspect().emojiPicker->children()) {
             if (!dynamic_cast<engine::ImageView*>(child.get()) && !child->children().empty()) {
                 if (auto* label = dynamic_cast<VelLabel*>(child->children().front().get())) {
                     counts.push_back(label->string());
@@ -122,7 +123,7 @@ protected:
     // The reaction file as a dictionary of "lineN" to emoji.
     std::vector<std::pair<std::string, int64_t>> storedReactions() const {
         std::vector<std::pair<std::string, int64_t>> entries;
-        if (auto value = engine::readPropertyListFile(reader->reactionFilePath())) {
+        if (auto value = engine::readPropertyListFile(reader->inspect().reactionFilePath)) {
             for (const auto& [key, emoji] : value->asDictionary()) {
                 entries.emplace_back(key, emoji.asInt(-99));
             }

@@ -38,7 +38,7 @@ TEST_F(ReaderRedrawTest, ATapsShiftRedrawsTheChatNotTheScreen) {
     ASSERT_TRUE(drawBoth());
 
     // The chat's area in frame pixels (y down; one design unit a pixel here).
-    engine::Rect box = chat->getChatScrollView()->worldBoundingBox();
+    engine::Rect box = chat->inspect().chatScrollView->worldBoundingBox();
     engine::IntRect chatArea{static_cast<int>(std::floor(box.minX())) - 2,
                              HP - static_cast<int>(std::ceil(box.maxY())) - 2,
                              static_cast<int>(std::ceil(box.size.width)) + 4,

@@ -38,11 +38,11 @@ protected:
     // The y in the chat content of the middle of a view.
     float middleInContent(const engine::Node& view) const {
         engine::Vec2 world = view.convertToWorldSpace({0, view.contentSize().height / 2});
-        return reader->getChatScrollView()->innerContainer()->convertToNodeSpace(world).y;
+        return reader->inspect().chatScrollView->innerContainer()->convertToNodeSpace(world).y;
     }
     // The middle of the part of the tab that is on screen.
     engine::Vec2 tabPoint() const {
-        engine::Rect box = reader->getShareTab()->worldBoundingBox();
+        engine::Rect box = reader->inspect().shareTab->worldBoundingBox();
         float left = std::max(box.origin.x, 0.f);
         float right = std::min(box.origin.x + box.size.width, 800.f);
         return {(left + right) / 2, box.origin.y + box.size.height / 2};
@@ -59,18 +59,18 @@ protected:
 TEST_F(ShareTabTest, OfferedAtTheFirstTextNodeFromThePercentageNotHalved) {
     ASSERT_TRUE(open("share_choice"));
     revealTo(5);
-    EXPECT_FALSE(reader->getShareTab());
-    EXPECT_EQ(reader->getShareStatus(), 1);
+    EXPECT_FALSE(reader->inspect().shareTab);
+    EXPECT_EQ(reader->inspect().shareStatus, 1);
     revealTo(6);
-    ASSERT_TRUE(reader->getShareTab());
-    EXPECT_EQ(reader->getShareStatus(), 2);
-    EXPECT_EQ(reader->getShareNodeIndex(), 6);
+    ASSERT_TRUE(reader->inspect().shareTab);
+    EXPECT_EQ(reader->inspect().shareStatus, 2);
+    EXPECT_EQ(reader->inspect().shareNodeIndex, 6);
     auto& store = engine::Settings::instance();
     EXPECT_EQ(store.getInt("share_choice_share_status", 0), 2);
     EXPECT_EQ(store.getInt("share_choice_share_node_index", 0), 6);
     EXPECT_EQ(store.getInt("share_choice_progress", 0), 30);
-    EXPECT_FALSE(reader->isShareTabOpen());
-    auto* label = dynamic_cast<VelLabel*>(reader->getShareTab()->children().front().get());
+    EXPECT_FALSE(reader->inspect().shareTabOpen);
+    auto* label = dynamic_cast<VelLabel*>(reader->inspect().shareTab->children().front().get());
     ASSERT_TRUE(label);
     EXPECT_EQ(label->string(), "SHARE THIS STORY!");
     EXPECT_FLOAT_EQ(label->fontSize(), 29);
@@ -97,11 +97,11 @@ TEST_F(ShareTabTest, TheEdgeFollowsTheBubblesSide) {
         std::filesystem::remove(dataDir / "save" / "share_plain.plist");
         ASSERT_TRUE(open("share_plain"));
         revealTo(static_cast<int>(c.bubble) - 1);
-        EXPECT_FALSE(reader->getShareTab()) << c.percent;
+        EXPECT_FALSE(reader->inspect().shareTab) << c.percent;
         revealTo(static_cast<int>(c.bubble));
-        auto* tab = dynamic_cast<engine::ImageView*>(reader->getShareTab());
+        auto* tab = dynamic_cast<engine::ImageView*>(reader->inspect().shareTab);
         ASSERT_TRUE(tab) << c.percent;
-        EXPECT_EQ(reader->getShareNodeIndex(), static_cast<int>(c.bubble));
+        EXPECT_EQ(reader->inspect().shareNodeIndex, static_cast<int>(c.bubble));
         EXPECT_EQ(tab->imageName(), c.frame) << c.percent;
         EXPECT_FLOAT_EQ(tab->positionX(), c.x) << c.percent;
         EXPECT_EQ(tab->anchorPoint(), c.anchor) << c.percent;
@@ -115,17 +115,17 @@ TEST_F(ShareTabTest, TwoTapsSlideOutAndBackAndShareOnce) {
     engine::Settings::instance().setInt("shareStoryPer", 20);
     ASSERT_TRUE(open("share_plain"));
     revealTo(2);
-    engine::Node* tab = reader->getShareTab();
+    engine::Node* tab = reader->inspect().shareTab;
     ASSERT_TRUE(tab);
     tapAt(tabPoint());
-    EXPECT_TRUE(reader->isShareTabOpen());
+    EXPECT_TRUE(reader->inspect().shareTabOpen);
     EXPECT_EQ(played(ShareTab::OPEN_SOUND), 1);
     advance(0.2);
     EXPECT_FLOAT_EQ(tab->positionX(), 390);
     EXPECT_EQ(reader->getNodeIndex(), 2);
 
     tapAt(tabPoint());
-    EXPECT_FALSE(reader->isShareTabOpen());
+    EXPECT_FALSE(reader->inspect().shareTabOpen);
     EXPECT_EQ(played(ShareTab::CLOSE_SOUND), 1);
     EXPECT_EQ(shares(), 0); // the link goes out when the tab is back
     advance(0.2);
@@ -149,13 +149,13 @@ TEST_F(ShareTabTest, ATapElsewhereClosesItWithoutSharingOrAdvancing) {
     engine::Settings::instance().setInt("shareStoryPer", 0);
     ASSERT_TRUE(open("share_plain"));
     revealTo(1);
-    engine::Node* tab = reader->getShareTab();
+    engine::Node* tab = reader->inspect().shareTab;
     ASSERT_TRUE(tab);
     tapAt(tabPoint());
     advance(1);
     EXPECT_FLOAT_EQ(tab->positionX(), 410);
     tapChat();
-    EXPECT_FALSE(reader->isShareTabOpen());
+    EXPECT_FALSE(reader->inspect().shareTabOpen);
     EXPECT_EQ(played(ShareTab::CLOSE_SOUND), 1);
     advance(0.2);
     EXPECT_FLOAT_EQ(tab->positionX(), 710);
@@ -171,15 +171,15 @@ TEST_F(ShareTabTest, ReopeningShowsItClosedBesideTheSameBubble) {
     revealTo(5);
     tapAt(tabPoint());
     advance(0.5);
-    ASSERT_TRUE(reader->isShareTabOpen());
+    ASSERT_TRUE(reader->inspect().shareTabOpen);
     settle();
 
     ASSERT_TRUE(open("share_plain"));
     advance(0.2);
     ASSERT_EQ(reader->getChatWidgets().size(), 6u);
-    auto* tab = dynamic_cast<engine::ImageView*>(reader->getShareTab());
+    auto* tab = dynamic_cast<engine::ImageView*>(reader->inspect().shareTab);
     ASSERT_TRUE(tab);
-    EXPECT_FALSE(reader->isShareTabOpen());
+    EXPECT_FALSE(reader->inspect().shareTabOpen);
     EXPECT_EQ(tab->imageName(), "share_left.png");
     EXPECT_FLOAT_EQ(tab->positionX(), 90);
     EXPECT_NEAR(tab->positionY(), middleInContent(*widget(2)), 0.01);
@@ -187,11 +187,11 @@ TEST_F(ShareTabTest, ReopeningShowsItClosedBesideTheSameBubble) {
     reader->restoreChats();
     settle();
     advance(0.2);
-    ASSERT_TRUE(reader->getShareTab());
-    EXPECT_NEAR(reader->getShareTab()->positionY(), middleInContent(*widget(2)), 0.01);
+    ASSERT_TRUE(reader->inspect().shareTab);
+    EXPECT_NEAR(reader->inspect().shareTab->positionY(), middleInContent(*widget(2)), 0.01);
     int tabs = 0;
-    for (const auto& child : reader->getChatScrollView()->innerContainer()->children()) {
-        tabs += child.get() == reader->getShareTab() ||
+    for (const auto& child : reader->inspect().chatScrollView->innerContainer()->children()) {
+        tabs += child.get() == reader->inspect().shareTab ||
                 dynamic_cast<engine::ImageView*>(child.get()) != nullptr;
     }
     EXPECT_EQ(tabs, 1);
@@ -201,7 +201,7 @@ TEST_F(ShareTabTest, AFinishedStoryOffersItAnew) {
     engine::Settings::instance().setInt("shareStoryPer", 0);
     ASSERT_TRUE(open("share_plain"));
     revealTo(9);
-    ASSERT_EQ(reader->getShareNodeIndex(), 1);
+    ASSERT_EQ(reader->inspect().shareNodeIndex, 1);
     reader->next(); // the ending
     advance(3.5);   // and its hand-over
     EXPECT_EQ(engine::Settings::instance().getInt("share_plain_share_status", 0), 1);
@@ -209,8 +209,8 @@ TEST_F(ShareTabTest, AFinishedStoryOffersItAnew) {
     settle();
     std::filesystem::remove(dataDir / "save" / "share_plain.plist");
     ASSERT_TRUE(open("share_plain"));
-    EXPECT_FALSE(reader->getShareTab());
+    EXPECT_FALSE(reader->inspect().shareTab);
     revealTo(3);
-    ASSERT_TRUE(reader->getShareTab());
-    EXPECT_EQ(reader->getShareNodeIndex(), 1);
+    ASSERT_TRUE(reader->inspect().shareTab);
+    EXPECT_EQ(reader->inspect().shareNodeIndex, 1);
 }

@@ -195,5 +195,5 @@ TEST_F(SplashSceneTest, AStoryLinkBeforeThePreloadingStepOpensAWorkingReader) {
     auto* reader = dynamic_cast<ChatScene*>(runningLayer());
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->getStoryId(), "orbit_nine");
-    EXPECT_TRUE(reader->isStoryReadable());
+    EXPECT_TRUE(reader->inspect().storyReadable);
 }
