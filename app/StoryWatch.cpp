@@ -87,7 +87,7 @@ struct Place {
 };
 
 Place placeOf(const ChatScene& reader) {
-    Place place{reader.getScriptFile(), reader.getNodeIndex(), {}};
+    Place place{reader.inspect().scriptFile, reader.getNodeIndex(), {}};
     if (place.node >= 0 && place.node < reader.getScript().nodeCount()) {
         place.text = reader.getScript().node(place.node).message;
     }
