@@ -7,6 +7,7 @@
 #include "engine/text/FontCache.h"
 #include "engine/text/TextImage.h"
 #include "engine/text/TextLayoutCache.h"
+#include "engine/text/TextMeasureStore.h"
 #include "engine/text/Utf8.h"
 
 #include <algorithm>
@@ -187,12 +188,19 @@ Sprite* Label::markedLetter(std::size_t index) const {
     return nullptr;
 }
 
+const LetterLayout& Label::letterLayout() const {
+    if (!marks_->layout) {
+        marks_->layout = currentLetters();
+    }
+    return *marks_->layout;
+}
+
 bool Label::glyphHidden(std::size_t glyph) const {
-    if (!marks_ || glyph >= marks_->layout->glyphLetters.size()) {
+    if (!marks_ || glyph >= letterLayout().glyphLetters.size()) {
         return false;
     }
     const Sprite* letter =
-        markedLetter(static_cast<std::size_t>(marks_->layout->glyphLetters[glyph]));
+        markedLetter(static_cast<std::size_t>(letterLayout().glyphLetters[glyph]));
     return letter && !letter->isVisible();
 }
 
@@ -224,7 +232,10 @@ float Label::horizontalShift() const {
 }
 
 Vec2 Label::letterPosition(int index) const {
-    const LetterPlace& place = marks_->layout->places[static_cast<size_t>(index)];
+    return letterPosition(letterLayout().places[static_cast<size_t>(index)]);
+}
+
+Vec2 Label::letterPosition(const LetterPlace& place) const {
     return {horizontalShift() + place.centreX / layoutScale_,
             textTop() - place.centreY / layoutScale_};
 }
@@ -248,19 +259,40 @@ Sprite* Label::letterAt(int index) {
     if (index < 0 || index >= letterCount()) {
         return nullptr;
     }
-    if (!marks_) {
-        placeLetters();
+    if (marks_) {
+        if (Sprite* letter = markedLetter(static_cast<std::size_t>(index))) {
+            return letter;
+        }
     }
-    if (!marks_->layout->places[static_cast<size_t>(index)].drawn) {
+    // Where the letter stands: kept from an earlier run for a label that has
+    // worked out no letters yet (they are worked out when it is first drawn),
+    // else from the letters' layout.
+    TextMeasureStore& store = TextMeasureStore::instance();
+    const float width = maxLineWidth_ * layoutScale_;
+    std::optional<LetterPlace> place;
+    if (font_ && (!marks_ || !marks_->layout)) {
+        place = store.findLetter(*font_, text_, width, horizontal_, index);
+    }
+    if (place) {
+        if (!marks_) {
+            marks_ = std::make_unique<LetterMarks>();
+        }
+    } else {
+        if (!marks_) {
+            placeLetters();
+        }
+        place = letterLayout().places[static_cast<size_t>(index)];
+        if (font_) {
+            store.rememberLetter(*font_, text_, width, horizontal_, index, *place);
+        }
+    }
+    if (!place->drawn) {
         return nullptr;
-    }
-    if (Sprite* letter = markedLetter(static_cast<std::size_t>(index))) {
-        return letter;
     }
     // A marker without a picture of its own: the label draws the glyph and
     // skips it while the marker is hidden.
     Ref<Sprite> letter = Sprite::create();
-    letter->setPosition(letterPosition(index));
+    letter->setPosition(letterPosition(*place));
     addChild(letter);
     marks_->sprites.emplace_back(index, letter);
     return letter.get();

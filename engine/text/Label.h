@@ -105,6 +105,10 @@ private:
     // Colour glyphs (emoji) are pictures: drawn as they are, faded by opacity only.
     void drawColorGlyphs(Renderer& renderer, uint8_t opacity, const DrawContext& context);
     Vec2 letterPosition(int index) const;
+    Vec2 letterPosition(const LetterPlace& place) const;
+    // The letters' layout of a label that marks letters, worked out when first
+    // needed: marks placed from kept positions need none until the first draw.
+    const LetterLayout& letterLayout() const;
     float textTop() const;
     float horizontalShift() const;
     // Where the letters are now, for labels that mark some.
@@ -112,8 +116,9 @@ private:
     bool glyphHidden(std::size_t glyph) const;
 
     // The letters of a label that has handed out letter sprites: where they
-    // are (shared by the labels of the same text and look) and the sprites
-    // handed out, by letter index, in the order they were asked for.
+    // are (shared by the labels of the same text and look; null until needed
+    // when the sprites were placed from kept positions) and the sprites handed
+    // out, by letter index, in the order they were asked for.
     struct LetterMarks {
         std::shared_ptr<const LetterLayout> layout;
         std::vector<std::pair<int, Ref<Sprite>>> sprites;

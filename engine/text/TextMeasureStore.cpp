@@ -8,6 +8,10 @@
 //   per entry              u32 key length, key bytes, then 24 bytes of measures:
 //                          width and height (f32 bits), lines, letters, missing
 //                          glyphs (u32), direction (u8) and three zero bytes
+//   letter count           u32
+//   per letter             u32 key length, key bytes (a measure's key and the
+//                          letter's index, u32), then 16 bytes: drawn (u32),
+//                          centre x and y (f32 bits), line (u32)
 //   checksum               u64 FNV-1a of every byte before it
 //
 // A key is the face's file path, NUL, the pixel size's, the width's bits and the
@@ -30,6 +34,7 @@ namespace {
 
 constexpr char MAGIC[8] = {'V', 'L', 'M', 'E', 'A', 'S', 'R', '\0'};
 constexpr std::size_t MEASURE_BYTES = 24;
+constexpr std::size_t LETTER_BYTES = 16;
 // Far above any chat's: a count past it is a damaged file, not a huge one.
 constexpr uint32_t MAX_ENTRIES = 10'000'000;
 
@@ -96,15 +101,14 @@ TextMeasureStore& TextMeasureStore::instance() {
     return store;
 }
 
-std::string TextMeasureStore::encode(std::string_view fingerprint,
-                                     const std::unordered_map<std::string, TextMetrics>& entries) {
+std::string TextMeasureStore::encode(std::string_view fingerprint, const Contents& contents) {
     std::string out(MAGIC, sizeof MAGIC);
     putU32(out, FORMAT_VERSION);
     putU32(out, static_cast<uint32_t>(TEXT_LAYOUT_VERSION));
     putU32(out, static_cast<uint32_t>(fingerprint.size()));
     out.append(fingerprint);
-    putU32(out, static_cast<uint32_t>(entries.size()));
-    for (const auto& [key, m] : entries) {
+    putU32(out, static_cast<uint32_t>(contents.measures.size()));
+    for (const auto& [key, m] : contents.measures) {
         putU32(out, static_cast<uint32_t>(key.size()));
         out.append(key);
         putU32(out, std::bit_cast<uint32_t>(m.width));
@@ -114,12 +118,21 @@ std::string TextMeasureStore::encode(std::string_view fingerprint,
         putU32(out, static_cast<uint32_t>(m.missingGlyphs));
         putU32(out, static_cast<uint32_t>(m.direction));
     }
+    putU32(out, static_cast<uint32_t>(contents.letters.size()));
+    for (const auto& [key, place] : contents.letters) {
+        putU32(out, static_cast<uint32_t>(key.size()));
+        out.append(key);
+        putU32(out, place.drawn ? 1 : 0);
+        putU32(out, std::bit_cast<uint32_t>(place.centreX));
+        putU32(out, std::bit_cast<uint32_t>(place.centreY));
+        putU32(out, static_cast<uint32_t>(place.line));
+    }
     putU64(out, fnv1a(out));
     return out;
 }
 
-std::optional<std::unordered_map<std::string, TextMetrics>>
-TextMeasureStore::decode(std::string_view bytes, std::string_view fingerprint) {
+std::optional<TextMeasureStore::Contents> TextMeasureStore::decode(std::string_view bytes,
+                                                                   std::string_view fingerprint) {
     if (bytes.size() < sizeof MAGIC + 8 || std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) != 0) {
         return std::nullopt;
     }
@@ -141,7 +154,8 @@ TextMeasureStore::decode(std::string_view bytes, std::string_view fingerprint) {
         !in.take(length, kept) || kept != fingerprint || !in.u32(count) || count > MAX_ENTRIES) {
         return std::nullopt;
     }
-    std::unordered_map<std::string, TextMetrics> entries;
+    Contents contents;
+    std::unordered_map<std::string, TextMetrics>& entries = contents.measures;
     entries.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         std::string_view key, measures;
@@ -168,10 +182,30 @@ TextMeasureStore::decode(std::string_view bytes, std::string_view fingerprint) {
         metrics.direction = static_cast<TextDirection>(direction);
         entries.emplace(key, metrics);
     }
+    if (!in.u32(count) || count > MAX_ENTRIES) {
+        return std::nullopt;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string_view key, fields;
+        if (!in.u32(length) || !in.take(length, key) || !in.take(LETTER_BYTES, fields)) {
+            return std::nullopt;
+        }
+        Reader f(fields);
+        uint32_t drawn = 0, x = 0, y = 0, line = 0;
+        f.u32(drawn);
+        f.u32(x);
+        f.u32(y);
+        f.u32(line);
+        if (drawn > 1) {
+            return std::nullopt;
+        }
+        contents.letters.emplace(key, LetterPlace{drawn == 1, std::bit_cast<float>(x),
+                                                  std::bit_cast<float>(y), static_cast<int>(line)});
+    }
     if (!in.done()) {
         return std::nullopt;
     }
-    return entries;
+    return contents;
 }
 
 void TextMeasureStore::open(std::string path, std::string fingerprint) {
@@ -182,8 +216,8 @@ void TextMeasureStore::open(std::string path, std::string fingerprint) {
     chainRevision_ = FontChain::instance().revision();
     if (auto bytes = FileSystem::instance().readBytes(path_)) {
         std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        if (auto entries = decode(view, fingerprint_)) {
-            entries_ = std::move(*entries);
+        if (auto contents = decode(view, fingerprint_)) {
+            kept_ = std::move(*contents);
             return;
         }
     }
@@ -196,13 +230,13 @@ void TextMeasureStore::writeSoon() {
         return;
     }
     changed_ = false;
-    FileWorker::instance().writeText(path_, encode(fingerprint_, entries_), nullptr);
+    FileWorker::instance().writeText(path_, encode(fingerprint_, kept_), nullptr);
 }
 
 void TextMeasureStore::close() {
     open_ = false;
     changed_ = false;
-    entries_.clear();
+    kept_ = Contents{};
     path_.clear();
     fingerprint_.clear();
     checked_ = 0;
@@ -215,7 +249,7 @@ bool TextMeasureStore::chainChanged() {
         return false;
     }
     chainRevision_ = revision;
-    entries_.clear();
+    kept_ = Contents{};
     changed_ = true;
     return true;
 }
@@ -233,17 +267,17 @@ const std::string& TextMeasureStore::key(const Font& font, std::string_view text
 
 std::optional<TextMetrics> TextMeasureStore::find(Font& font, std::string_view text, float maxWidth,
                                                   TextHAlignment alignment) {
-    if (!open_ || chainChanged() || entries_.empty()) {
+    if (!open_ || chainChanged() || kept_.measures.empty()) {
         return std::nullopt;
     }
-    auto found = entries_.find(key(font, text, maxWidth, alignment));
-    if (found == entries_.end()) {
+    auto found = kept_.measures.find(key(font, text, maxWidth, alignment));
+    if (found == kept_.measures.end()) {
         return std::nullopt;
     }
     if (checked_ < CHECKED) {
         ++checked_;
         if (!sameMetrics(found->second, measureText(font, decodeUtf8(text), maxWidth))) {
-            entries_.clear();
+            kept_ = Contents{};
             changed_ = true;
             return std::nullopt;
         }
@@ -258,7 +292,37 @@ void TextMeasureStore::remember(const Font& font, std::string_view text, float m
         return;
     }
     chainChanged();
-    if (entries_.try_emplace(key(font, text, maxWidth, alignment), metrics).second) {
+    if (kept_.measures.try_emplace(key(font, text, maxWidth, alignment), metrics).second) {
+        changed_ = true;
+    }
+}
+
+std::optional<LetterPlace> TextMeasureStore::findLetter(const Font& font, std::string_view text,
+                                                        float maxWidth, TextHAlignment alignment,
+                                                        int index) {
+    // Trusted only once the measures of the same file have passed their check.
+    if (!open_ || chainChanged() || kept_.letters.empty() || checked_ < CHECKED) {
+        return std::nullopt;
+    }
+    key(font, text, maxWidth, alignment);
+    putU32(key_, static_cast<uint32_t>(index));
+    auto found = kept_.letters.find(key_);
+    if (found == kept_.letters.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void TextMeasureStore::rememberLetter(const Font& font, std::string_view text, float maxWidth,
+                                      TextHAlignment alignment, int index,
+                                      const LetterPlace& place) {
+    if (!open_) {
+        return;
+    }
+    chainChanged();
+    key(font, text, maxWidth, alignment);
+    putU32(key_, static_cast<uint32_t>(index));
+    if (kept_.letters.try_emplace(key_, place).second) {
         changed_ = true;
     }
 }

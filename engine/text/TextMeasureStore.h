@@ -46,18 +46,27 @@ public:
     // Keeps the measures of a text just measured or looked up.
     void remember(const Font& font, std::string_view text, float maxWidth, TextHAlignment alignment,
                   const TextMetrics& metrics);
+    // Where one letter of a text stands, for the few letters a label marks (an
+    // emoji's placeholder), so that marking it needs no layout either.
+    std::optional<LetterPlace> findLetter(const Font& font, std::string_view text, float maxWidth,
+                                          TextHAlignment alignment, int index);
+    void rememberLetter(const Font& font, std::string_view text, float maxWidth,
+                        TextHAlignment alignment, int index, const LetterPlace& place);
 
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return kept_.measures.size(); }
+    std::size_t letters() const { return kept_.letters.size(); }
     // Measures served from the file since it was opened.
     uint64_t served() const { return served_; }
 
     // The file's bytes for these entries, and their reading back: a missing,
     // damaged, truncated or foreign file, or one of another fingerprint, gives
     // nothing. Public for the tests of the format.
-    static std::string encode(std::string_view fingerprint,
-                              const std::unordered_map<std::string, TextMetrics>& entries);
-    static std::optional<std::unordered_map<std::string, TextMetrics>>
-    decode(std::string_view bytes, std::string_view fingerprint);
+    struct Contents {
+        std::unordered_map<std::string, TextMetrics> measures;
+        std::unordered_map<std::string, LetterPlace> letters;
+    };
+    static std::string encode(std::string_view fingerprint, const Contents& contents);
+    static std::optional<Contents> decode(std::string_view bytes, std::string_view fingerprint);
 
     // Served measures checked against a fresh measure before the rest are
     // trusted.
@@ -79,7 +88,7 @@ private:
     uint64_t chainRevision_ = 0;
     int checked_ = 0;
     uint64_t served_ = 0;
-    std::unordered_map<std::string, TextMetrics> entries_;
+    Contents kept_;
     std::string key_; // reused between look-ups
 };
 

@@ -6,6 +6,7 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileWorker.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/Label.h"
 #include "engine/text/TextLayoutCache.h"
 #include "engine/text/Utf8.h"
 #include "tests/engine/FileSystemTempDir.h"
@@ -24,8 +25,9 @@ const char* const FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const FINGERPRINT = "story s story.json=1\nframe 720";
 
 using Entries = std::unordered_map<std::string, TextMetrics>;
+using Contents = TextMeasureStore::Contents;
 
-Entries sample() {
+Entries sampleMeasures() {
     TextMetrics wide;
     wide.width = 412.5f;
     wide.height = 96;
@@ -35,6 +37,14 @@ Entries sample() {
     TextMetrics boxy = wide;
     boxy.missingGlyphs = 2;
     return {{std::string("face\0a", 6), wide}, {"face\nb", boxy}, {"", TextMetrics{}}};
+}
+
+Contents sample() {
+    Contents contents;
+    contents.measures = sampleMeasures();
+    contents.letters[std::string("face\0a\3\0\0\0", 10)] = LetterPlace{true, 12.5f, -3.25f, 2};
+    contents.letters["face\nb"] = LetterPlace{};
+    return contents;
 }
 
 bool same(const Entries& a, const Entries& b) {
@@ -75,10 +85,17 @@ TEST(TextMeasureStoreFormat, WhatIsWrittenIsReadBack) {
     const std::string bytes = TextMeasureStore::encode(FINGERPRINT, sample());
     auto read = TextMeasureStore::decode(bytes, FINGERPRINT);
     ASSERT_TRUE(read);
-    EXPECT_TRUE(same(*read, sample()));
+    EXPECT_TRUE(same(read->measures, sampleMeasures()));
+    ASSERT_EQ(read->letters.size(), 2u);
+    const LetterPlace& place = read->letters.at(std::string("face\0a\3\0\0\0", 10));
+    EXPECT_TRUE(place.drawn);
+    EXPECT_EQ(place.centreX, 12.5f);
+    EXPECT_EQ(place.centreY, -3.25f);
+    EXPECT_EQ(place.line, 2);
+    EXPECT_FALSE(read->letters.at("face\nb").drawn);
     auto none = TextMeasureStore::decode(TextMeasureStore::encode(FINGERPRINT, {}), FINGERPRINT);
     ASSERT_TRUE(none);
-    EXPECT_TRUE(none->empty());
+    EXPECT_TRUE(none->measures.empty() && none->letters.empty());
 }
 
 TEST(TextMeasureStoreFormat, DamagedTruncatedForeignAndStaleFilesGiveNothing) {
@@ -177,7 +194,7 @@ TEST_F(TextMeasureStoreTest, MeasuresTheLayoutDisagreesWithAreAllDropped) {
     const TextMetrics truth = measured(text);
     ASSERT_GT(truth.lineCount, 1);
     // A file whose checksum holds but whose measures came from other rules.
-    Entries lying;
+    Contents lying;
     std::string key;
     {
         store.writeSoon();
@@ -187,12 +204,12 @@ TEST_F(TextMeasureStoreTest, MeasuresTheLayoutDisagreesWithAreAllDropped) {
         auto kept = TextMeasureStore::decode(
             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
             FINGERPRINT);
-        ASSERT_TRUE(kept && kept->size() == 1);
-        key = kept->begin()->first;
+        ASSERT_TRUE(kept && kept->measures.size() == 1);
+        key = kept->measures.begin()->first;
         TextMetrics wrong = truth;
         wrong.width += 7;
-        lying[key] = wrong;
-        lying[key + " and another"] = wrong;
+        lying.measures[key] = wrong;
+        lying.measures[key + " and another"] = wrong;
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         << TextMeasureStore::encode(FINGERPRINT, lying);
@@ -217,4 +234,32 @@ TEST_F(TextMeasureStoreTest, AFileOfAnotherFingerprintIsRebuilt) {
     FileWorker::instance().drain();
     store.open(file, "story s story.json=2");
     EXPECT_EQ(store.size(), 1u);
+}
+
+TEST_F(TextMeasureStoreTest, MarkedLettersStandWhereTheirLayoutPutsThem) {
+    const std::vector<std::string> texts = {
+        "One short line", "Another line that wraps once or twice", "A third, to pass the check",
+        "Look W there, and W here on the next line"};
+    auto marks = [&](std::vector<Vec2>& out) {
+        for (const std::string& text : texts) {
+            Ref<Label> label = Label::create(text, FONT, 20, 150);
+            label->contentSize();
+            if (text.find('W') != std::string::npos) {
+                for (int index : {5, 20}) {
+                    Sprite* letter = label->letterAt(index);
+                    ASSERT_TRUE(letter);
+                    out.push_back(letter->position());
+                }
+            }
+        }
+    };
+    store.open(file, FINGERPRINT);
+    std::vector<Vec2> laidOut;
+    marks(laidOut);
+    store.writeSoon();
+    reopen();
+    EXPECT_EQ(store.letters(), 2u);
+    std::vector<Vec2> kept;
+    marks(kept);
+    EXPECT_EQ(kept, laidOut);
 }
