@@ -365,11 +365,22 @@ private:
             }
             return;
         }
-        const std::string message(strip(line.substr(colon + 1)));
+        std::string message(strip(line.substr(colon + 1)));
+        // A picture may say what it shows after a bar: what a screen reader reads.
+        std::string description;
+        if (kind == "image") {
+            if (const std::size_t bar = message.find('|'); bar != std::string::npos) {
+                description = std::string(strip(std::string_view(message).substr(bar + 1)));
+                message = std::string(strip(std::string_view(message).substr(0, bar)));
+            }
+        }
         Node node{{"type", kind},
                   {"id", std::to_string(speaker->second), true},
                   {"name", name},
                   {"message", message}};
+        if (!description.empty()) {
+            node.push_back({"description", description});
+        }
         if (kind == "image") {
             images_.emplace_back(number, message);
         } else {

@@ -124,6 +124,8 @@ const BrokenCase BROKEN[] = {
      "stories/tiny/left.json:0: error: \"type\" must be a string", 1, 31},
     {"MessageNotString", LEFT, R"([{"type": "text", "message": 5, "lineValue": "2"}])",
      "stories/tiny/left.json:0: error: \"message\" must be a string", 1, 31},
+    {"DescriptionNotString", LEFT, R"([{"type": "image", "message": "pic.png", "description": 7}])",
+     "stories/tiny/left.json:0: error: \"description\" must be a string", 1, 31},
     {"NameNotString", LEFT, R"([{"type": "text", "name": true, "lineValue": "2"}])",
      "stories/tiny/left.json:0: error: \"name\" must be a string", 1, 31},
     {"NoLineValue", LEFT, R"([{"type": "narration", "message": "hi"}])",

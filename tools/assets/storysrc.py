@@ -11,6 +11,7 @@ Source format, one directive per line:
     Name: text                     (text message of the cast member Name)
     [N] Name: text                 (the same, with its line value N pinned)
     img Name: file.png             (picture message)
+    img Name: file.png | words     (the same, with what a screen reader says of it)
     ? answer A -> fileA.json | answer B -> fileB.json   (choice, ends the file)
     # comment
 A message without a pinned value takes the value of the message before it plus
@@ -271,6 +272,11 @@ def parse_text(path, data, known_motifs=None):
             node = {"type": kind, "id": story.cast[name], "name": name}
             node["message"] = text.strip()
             if kind == "image":
+                file, bar, description = node["message"].partition("|")
+                if bar:
+                    node["message"] = file.strip()
+                    if description.strip():
+                        node["description"] = description.strip()
                 images.append((number, node["message"]))
             else:
                 line_value = int(pinned.group(1)) if pinned else line_value + 1

@@ -236,6 +236,13 @@ void ScriptChecker::checkChoice(const std::string& where, const rapidjson::Value
 void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Value& node,
                                  story::MessageUse use, int index, FileFacts& facts,
                                  Findings& findings) {
+    if (use == story::MessageUse::StoryFile) {
+        // What a screen reader says of the picture; the reader says "picture" without it.
+        if (const rapidjson::Value* description = member(node, "description");
+            description && !description->IsString()) {
+            findings.push_back({where, index, "\"description\" must be a string"});
+        }
+    }
     const rapidjson::Value* message = member(node, "message");
     if (!message) {
         return;

@@ -26,7 +26,7 @@ Ember: also I ate your goat, Tomas. sorry.
 Tomas: BARNABY???
 Ember: he was delicious. and rude.
 Gran: Barnaby was rude. She's not wrong.
-img Pip: dragon.png
+img Pip: dragon.png | a small dragon curled up, looking pleased with herself
 Pip: look how cute she is!!
 Tomas: that is a photo of fire
 Pip: she sneezed
@@ -59,7 +59,7 @@ Gran: No, Tomas.
 Ember: I could warm the castle! I am VERY good at fire. sometimes too good.
 Pip: Sir Aldous says if you heat his castle he'll call it a truce
 Ember: a job?? I have never had a job
-img Pip: castle.png
+img Pip: castle.png | a castle on a hill
 Pip: look at it. that's where she'd live
 @ One month later
 Ember: good morning Millbrook!! the castle is toasty {sparkles}

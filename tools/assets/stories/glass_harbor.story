@@ -17,7 +17,7 @@ Iris: Nothing. Tamsin's been gone three days now
 [4] Iris: but tonight the lighthouse came on
 Nell: the lighthouse has been dark for twenty years
 Iris: I know. I'm looking at it right now
-img Iris: lighthouse.png
+img Iris: lighthouse.png | the lighthouse at night, its lamp lit
 Nell: I'm on my way. stay inside
 Finch: Nell, it's Finch. Heard you're heading to Saltmere. Alone?
 Nell: you offering company, Sergeant?
@@ -54,7 +54,7 @@ Abel: You shouldn't be up here, Detective.
 Nell: I'm following the boat. borrowing a dinghy. don't tell my boss
 Finch: I AM your boss's boss. Go.
 Nell: it's anchored by the old wreck. a figure on the deck
-img Nell: boat.png
+img Nell: boat.png | a boat anchored on dark water
 Nell: it's Abel. he's lowering something into the water. a lantern
 Iris: he does that every year. for his wife
 Nell: today's not the anniversary

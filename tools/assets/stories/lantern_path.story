@@ -16,7 +16,7 @@ Jonah: fine. but text me the whole time
 Mara: deal {thumbsup}
 Mara: it's so quiet here. like the trees are holding their breath
 Jonah: stop being poetic and walk faster
-img Mara: woods.png
+img Mara: woods.png | a path into dark woods
 Mara: see? just trees. nothing scary
 Jonah: that photo is literally the opening of every horror film
 Mara: lol
@@ -26,7 +26,7 @@ Jonah: a flashlight? another person?
 Mara: no. it's a lantern. an old one. hanging from nothing
 Jonah: what do you mean hanging from nothing
 Mara: I mean there's no branch. no pole. it's just... floating
-img Mara: lantern.png
+img Mara: lantern.png | an old lantern glowing over the path, hanging from nothing
 Jonah: Mara that's not funny
 Mara: I'm not joking {eyes}
 Mara: it's moving. slowly. down the path
@@ -102,7 +102,7 @@ Unknown: I can't. But now someone knows where I am.
 Unknown: Tell your mother I kept the lantern lit so nobody else would get lost.
 @ The next morning
 Mom: Mara, why is there an old lantern hanging on our gate?
-img Mara: gate.png
+img Mara: gate.png | a lantern hanging on the garden gate
 Mara: it's grandma's. leave it lit, mom
 Mom: How do you know that? {shocked}
 Mara: she told me {heart}

@@ -14,7 +14,7 @@ June: Mrs. Alba is closing the bakery. for good
 Oscar: WHAT. the midnight one? where we got croissants after every exam?
 June: she told me tonight. rent's doubled. she's 78. she's tired
 Oscar: no no no. that place is our whole childhood {cry}
-img June: bakery.png
+img June: bakery.png | the bakery front, closed
 June: last Friday. I took this on my way home
 Oscar: we need to do something
 June: like what? we're broke students
@@ -33,7 +33,7 @@ June: OSCAR
 June: 3 AM. flour in my hair. flour in my soul
 Oscar: my croissants look like sad crabs
 Alba: Sad crabs still sell. Keep folding.
-img Oscar: bread.png
+img Oscar: bread.png | a fresh croissant
 Oscar: LOOK. a real one!! it has layers!!
 Alba: That one I would sell. Well done, Oscar {clap}
 @ Week three

@@ -10,7 +10,7 @@ picture: hatch.png hatch
 @ Kestrel Station, orbit day 212
 Ground: Kestrel, Ground. Morning check. How's the view up there?
 Lena: Ground, Kestrel. Same as always. Gorgeous.
-img Lena: earth.png
+img Lena: earth.png | the Earth from orbit
 Ground: Show-off. How's Rafe?
 Lena: Asleep in the lab module. Snoring into the mic again.
 HALO: Good morning, Commander. Oxygen is nominal. Coffee is brewing.

@@ -15,7 +15,7 @@ Marco: Remember the rule. Turnaround time is 1 PM. Summit or not.
 Zoe: 1 PM. got it
 @ 9:15 AM
 Zoe: we're above the clouds. Marco it's unreal
-img Zoe: summit.png
+img Zoe: summit.png | a summit above the clouds
 Marco: Beautiful. How's your oxygen?
 Zoe: 60%. Ash is at 55
 Ash: I'm fine. stop mothering me
@@ -51,7 +51,7 @@ Zoe: it's enough. it has to be
 Marco: Zoe? Zoe, respond.
 Marco: Zoe, please.
 Zoe: here. we're at Camp 3. in the tent
-img Zoe: tent.png
+img Zoe: tent.png | a tent pitched in the snow
 Ash: she carried me the last hour. she actually carried me
 Marco: You two are the bravest idiots I've ever known {heart}
 @ Some summits cost more than they give. This one didn't. Barely.
@@ -74,7 +74,7 @@ Zoe: you didn't yell. you wheezed angrily
 Ash: lol {laugh}
 @ One year later
 Ash: Zoe. guess where I am
-img Ash: summit.png
+img Ash: summit.png | a summit above the clouds
 Zoe: ASH!!! you did it!!
 Ash: I left Dad's photo here. and one of you too
 Ash: couldn't have made it without the day you turned us around

@@ -49,7 +49,7 @@ Noah: then we'll waltz sitting down
 Ellie: Vee, let us try. please
 Vee: ...Fine. If this goes wrong, I'm retiring to a farm.
 @ Act Two
-img Mom: stage.png
+img Mom: stage.png | a theatre stage under the lights
 Mom: What is happening. Why is the duke in a chair.
 Mom: Oh. Oh, she's dancing around him. It's beautiful.
 Mom: Your father is crying into the flowers.

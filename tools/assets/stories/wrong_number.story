@@ -45,7 +45,7 @@ Sam: I don't even know your name.
 Priya: Priya
 Sam: Sam. Hi, Priya.
 Priya: hi Sam {blush}
-img Priya: city.png
+img Priya: city.png | city lights at night from a window
 Priya: that's my view right now. can't sleep either
 Sam: I'm on the other side of that skyline. Probably.
 Sam: There's a little café on Vell Street. The Blue Kettle. I'm there Sundays at ten.
@@ -65,7 +65,7 @@ Priya: yes. where are you
 Sam: Corner table. I'm the one who knocked over the sugar.
 Priya: oh no. you're cute. this is a problem {heart_eyes}
 Sam: I ordered you a coffee. Real, this time.
-img Sam: cafe.png
+img Sam: cafe.png | a table in a cafe with two coffees
 @ Three hours later
 Dev: it's been THREE HOURS. are you alive
 Priya: we're still talking. he told me about the dog again
