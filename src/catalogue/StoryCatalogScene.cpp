@@ -11,6 +11,7 @@
 #include "src/core/Navigator.h"
 #include "src/core/PlatformBridge.h"
 #include "src/core/ScreenClass.h"
+#include "src/core/SplashAssets.h"
 #include "src/core/VelGame.h"
 #include "src/widgets/ControlSemantics.h"
 
@@ -18,28 +19,11 @@ namespace {
 
 const engine::Color4B BACKGROUND(238, 236, 253, 255);
 
-// The splash screen registers the sheets; a catalogue opened without it (tests,
-// start-up before the splash exists) loads them itself, once.
-void ensureSheets() {
-    auto& frames = engine::SpriteFrameCache::instance();
-    for (const char* sheet : {"nav.plist", "list.plist"}) {
-        if (!frames.isSheetLoaded(sheet)) {
-            frames.addSpriteFramesWithFile(sheet);
-        }
-    }
-}
-
 } // namespace
 
 engine::Ref<engine::Scene> StoryCatalogScene::createScene() {
-    ensureSheets();
-    auto layer = engine::makeRef<StoryCatalogScene>();
-    if (!layer->init()) {
-        return nullptr;
-    }
-    auto scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    SplashAssets::ensureSheets({"nav.plist", "list.plist"});
+    return sceneWith(engine::makeRef<StoryCatalogScene>());
 }
 
 StoryCatalogScene::StoryCatalogScene() {

@@ -14,6 +14,12 @@ bool ensureSheet(std::string_view plist) {
     return frames.isSheetLoaded(plist) || frames.addSpriteFramesWithFile(plist);
 }
 
+void ensureSheets(std::initializer_list<std::string_view> plists) {
+    for (std::string_view plist : plists) {
+        ensureSheet(plist);
+    }
+}
+
 void preloadPictures() {
     auto& textures = engine::TextureCache::instance();
     // The sheets' pictures first: registering the sheets waits for them.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ inline constexpr std::array<std::string_view, 9> SOUNDS = {
 
 // Registers the sheet's frames unless they already are; false when it cannot be read.
 bool ensureSheet(std::string_view plist);
+// The same for each sheet a scene draws from; a scene built before the splash
+// registered them (a deep link, a test) still finds its frames.
+void ensureSheets(std::initializer_list<std::string_view> plists);
 
 // The shared pictures, then the covers and icons of every listed story, decoded
 // on the texture cache's workers; they reach the cache over the next frames.

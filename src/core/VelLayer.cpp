@@ -40,6 +40,15 @@ float VelLayer::uiScaleFor(int type) {
     }
 }
 
+engine::Ref<engine::Scene> VelLayer::sceneWith(engine::Ref<VelLayer> layer) {
+    if (!layer || !layer->init()) {
+        return nullptr;
+    }
+    engine::Ref<engine::Scene> scene = engine::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
 bool VelLayer::init() {
     if (!engine::Layer::init()) {
         return false;

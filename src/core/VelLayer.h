@@ -10,6 +10,7 @@
 #include "engine/events/TouchListener.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
 
     // 1.0; 0.875 on screen type 1, 0.95 on type 2, 0.975 on type 3.
     static float uiScaleFor(int screenType);
+
+    // The second step of every scene factory (createScene): runs the layer's
+    // creation step and puts the layer in a new scene; null when the step fails.
+    static engine::Ref<engine::Scene> sceneWith(engine::Ref<VelLayer> layer);
 
 protected:
     bool touchBegan(const engine::Touch& touch);

@@ -12,6 +12,7 @@
 #include "src/core/PlatformBridge.h"
 #include "src/core/ScreenClass.h"
 #include "src/core/SettingKeys.h"
+#include "src/core/SplashAssets.h"
 #include "src/core/StoryId.h"
 #include "src/core/VelGame.h"
 #include "src/reader/MeasureFile.h"
@@ -24,17 +25,6 @@ const engine::Color4B DAY_BACKGROUND(238, 236, 253, 255);
 const engine::Color4B NIGHT_BACKGROUND(45, 61, 71, 255);
 constexpr const char* SWITCH_SOUND = "sounds/VL_SettingsSwitch.mp3";
 constexpr const char* CLICK_SOUND = "sounds/VL_GenericClick.mp3";
-
-// The reader's frames live in these sheets. Start-up preloads them; a reader
-// opened before that (tests, a deep link) loads them itself, once.
-void ensureSheets() {
-    auto& frames = engine::SpriteFrameCache::instance();
-    for (const char* sheet : {"nav.plist", "chat.plist"}) {
-        if (!frames.isSheetLoaded(sheet)) {
-            frames.addSpriteFramesWithFile(sheet);
-        }
-    }
-}
 
 } // namespace
 
@@ -52,15 +42,10 @@ engine::Ref<engine::Scene> ChatScene::createScene(const std::string& storyId) {
     if (!isSafeStoryId(storyId) || !StoryScript::storyExists(storyId)) {
         return nullptr;
     }
-    ensureSheets();
+    SplashAssets::ensureSheets({"nav.plist", "chat.plist"});
     auto layer = engine::makeRef<ChatScene>();
     layer->storyId = storyId;
-    if (!layer->init()) {
-        return nullptr;
-    }
-    auto scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return sceneWith(layer);
 }
 
 ChatScene::ChatScene() {

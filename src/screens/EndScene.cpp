@@ -16,6 +16,7 @@
 #include "src/core/PlatformBridge.h"
 #include "src/core/ScreenClass.h"
 #include "src/core/SettingKeys.h"
+#include "src/core/SplashAssets.h"
 #include "src/core/StoryId.h"
 #include "src/core/StoryList.h"
 #include "src/core/VelGame.h"
@@ -28,15 +29,6 @@ const engine::Color3B DAY_BACKGROUND{238, 236, 253};
 const engine::Color3B NIGHT_BACKGROUND{45, 61, 71};
 const engine::Color3B CAPTION_COLOR{104, 88, 226};
 
-void ensureSheets() {
-    auto& frames = engine::SpriteFrameCache::instance();
-    for (const char* sheet : {"nav.plist", "end.plist"}) {
-        if (!frames.isSheetLoaded(sheet)) {
-            frames.addSpriteFramesWithFile(sheet);
-        }
-    }
-}
-
 engine::Color4B withAlpha(engine::Color3B colour, uint8_t alpha) {
     return engine::Color4B(colour.r, colour.g, colour.b, alpha);
 }
@@ -48,15 +40,10 @@ engine::Ref<engine::Scene> EndScene::createScene(const std::string& storyId) {
     if (!isSafeStoryId(storyId)) {
         return nullptr;
     }
-    ensureSheets();
+    SplashAssets::ensureSheets({"nav.plist", "end.plist"});
     auto layer = engine::makeRef<EndScene>();
     layer->storyId = storyId;
-    if (!layer->init()) {
-        return nullptr;
-    }
-    auto scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return sceneWith(layer);
 }
 
 EndScene::EndScene() {

@@ -43,12 +43,7 @@ std::string countryParams() {
 engine::Ref<engine::Scene> PrivacyScene::createScene(bool adConsentOnly) {
     auto layer = engine::makeRef<PrivacyScene>();
     layer->adConsentOnly = adConsentOnly;
-    if (!layer->init()) {
-        return nullptr;
-    }
-    auto scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return sceneWith(layer);
 }
 
 bool PrivacyScene::init() {
