@@ -162,15 +162,18 @@ std::string usageText() {
            "  --log FILE            append one JSON line per outward effect\n"
            "  --story ID            open that story once start-up has begun\n"
            "  --consent             the host asks for the consent prompt at start\n"
-           "  --watch               reload the open story when its files change, keeping "
-           "the place\n"
+           "  --watch               reload the open story when its .story source or files "
+           "change, keeping the place\n"
            "  --reduced-motion      slides and fades happen at once\n"
            "  vl://...              a deep link, handled once start-up has begun\n"
            "  --host-platform N     the host's platform code\n"
            "  --host-country CC     the host's country code\n"
            "  --window-scale F      desktop window size = frame size x F (default: fit the "
            "screen)\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "The headless script's commands, coordinates (800 design units wide, y from the\n"
+           "bottom), dump and log, with a script that reads a story to both endings:\n"
+           "docs/headless.md in the source tree, and man velmora.\n";
 }
 
 std::string defaultDataDir() {

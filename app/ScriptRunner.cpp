@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/WebView.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -96,6 +97,20 @@ bool ScriptRunner::navigateWebView(const std::string& url) {
     return true;
 }
 
+// A touch that nothing took is the usual reason a script "does nothing": sent
+// during a scene's fade, or at a place where nothing is. One debug line says so.
+void ScriptRunner::reportMissedTouch(const ScriptCommand& command, const char* name) {
+    using BeganTouch = engine::EventDispatcher::BeganTouch;
+    const BeganTouch began = engine::Director::instance().eventDispatcher().lastBeganTouch();
+    if (began == BeganTouch::Taken) {
+        return;
+    }
+    std::fprintf(stderr, "velmora: script line %d: %s %g %g hit nothing: %s\n", command.line, name,
+                 command.point.x, command.point.y,
+                 began == BeganTouch::Blocked ? "input waits for a scene change or a fade to finish"
+                                              : "no node there takes a touch");
+}
+
 ScriptRunner::Outcome ScriptRunner::run(const ScriptCommand& command) {
     if (frontend_.hasEnded()) {
         return Outcome::Ended;
@@ -117,10 +132,12 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptCommand& command) {
         break;
     case Kind::Tap:
         frontend_.tap(command.point);
+        reportMissedTouch(command, "tap");
         frames(1);
         break;
     case Kind::Down:
         frontend_.touchBegan(command.point);
+        reportMissedTouch(command, "down");
         frames(1);
         break;
     case Kind::Move:

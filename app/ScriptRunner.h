@@ -32,6 +32,7 @@ public:
     void finish();
 
 private:
+    void reportMissedTouch(const ScriptCommand& command, const char* name);
     void frames(int count);
     bool navigateWebView(const std::string& url);
     void print(const std::string& line);

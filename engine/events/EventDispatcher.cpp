@@ -207,6 +207,7 @@ void EventDispatcher::dispatchCustomEvent(std::string_view name, void* userData)
 void EventDispatcher::dispatchTouchBegan(Vec2 worldLocation) {
     resetTouch();
     if (inputBlocked()) {
+        lastBegan_ = BeganTouch::Blocked;
         return;
     }
     touch_ = Touch{worldLocation, worldLocation, worldLocation};
@@ -226,6 +227,7 @@ void EventDispatcher::dispatchTouchBegan(Vec2 worldLocation) {
             break; // a handler reset the touch or asked for another scene
         }
     }
+    lastBegan_ = claimers_.empty() ? BeganTouch::NobodyTook : BeganTouch::Taken;
 }
 
 void EventDispatcher::dispatchClaimed(Phase phase, Vec2 worldLocation) {

@@ -60,6 +60,11 @@ public:
     // Forgets the touch in progress without telling anyone (a scene swap).
     void resetTouch();
 
+    // How the last touch that began went: taken by a listener, taken by none, or
+    // ignored because input was blocked. The headless driver reports the last two.
+    enum class BeganTouch { Taken, NobodyTook, Blocked };
+    BeganTouch lastBeganTouch() const { return lastBegan_; }
+
 private:
     enum class Phase { Moved, Ended, Cancelled };
 
@@ -87,6 +92,7 @@ private:
     Touch touch_;
     bool touchActive_ = false;
     std::vector<Ref<TouchReceiver>> claimers_;
+    BeganTouch lastBegan_ = BeganTouch::Taken;
 };
 
 } // namespace engine

@@ -41,6 +41,12 @@ TEST_F(E2eTest, HelpVersionAndMissingScript) {
     EXPECT_EQ(process.finish(), 0);
     ASSERT_FALSE(process.lines().empty());
     EXPECT_TRUE(contains(process.lines()[0], "usage"));
+    // The help points authors to the driver's reference.
+    std::string help;
+    for (const std::string& line : process.lines()) {
+        help += line + "\n";
+    }
+    EXPECT_TRUE(contains(help, "docs/headless.md")) << help;
     VelmoraProcess version({"--version"});
     EXPECT_EQ(version.finish(), 0);
     VelmoraProcess missing(
@@ -204,6 +210,21 @@ TEST_F(E2eTest, StoryOptionOpensTheStoryAsADeepLink) {
     }
     EXPECT_TRUE(replaced);
     EXPECT_TRUE(opened);
+}
+
+// A tap nothing takes is said on standard error, with its script line and the
+// reason; standard output stays the dump's and the settings' alone.
+TEST_F(E2eTest, ATapThatHitsNothingIsLogged) {
+    const RunResult result = run("wait 5\n"
+                                 "tap 400 700\n"
+                                 "tap 5 5000\n"
+                                 "dump\n");
+    EXPECT_EQ(result.exitCode, 0) << result.errorText;
+    EXPECT_TRUE(contains(result.errorText, "velmora: script line 3: tap 5 5000 hit nothing: no "
+                                           "node there takes a touch"))
+        << result.errorText;
+    EXPECT_FALSE(contains(result.errorText, "script line 2:")) << result.errorText;
+    ASSERT_EQ(result.lines.size(), 1u);
 }
 
 } // namespace
