@@ -333,3 +333,48 @@ TEST_F(AccessibilityE2eTest, ReducedMotionSwapsScenesAtOnce) {
     }
     EXPECT_TRUE(sawEnd);
 }
+
+TEST_F(AccessibilityE2eTest, CatalogueCardsAndTagsAreReachedByKeys) {
+    std::vector<std::string> args = baseArgs();
+    args.push_back("--script");
+    args.push_back("-");
+    {
+        // The tag picker by keys: Tags, then the tag "Horror".
+        VelmoraProcess app(args);
+        app.send("set bool first_story_completed true");
+        app.send("wait 5");
+        app.send("key enter"); // no focus on this screen yet: nothing is pressed
+        EXPECT_EQ(scene(dump(app)), "StoryCatalogScene");
+        ASSERT_TRUE(tabTo(app, "Tags"));
+        app.send("key enter");
+        app.send("wait 1");
+        ASSERT_TRUE(tabTo(app, "Horror"));
+        app.send("key enter");
+        app.send("wait 1");
+        std::vector<std::string> cards;
+        for (const Named& n : treeOf(dump(app), nullptr)) {
+            if (n.role == "button" && n.label.find(", by ") != std::string::npos) {
+                cards.push_back(n.label);
+            }
+        }
+        EXPECT_EQ(cards, std::vector<std::string>{"The Lantern Path, by Ines Calloway, Horror"});
+        EXPECT_EQ(app.finish(), 0);
+    }
+    {
+        // A card below the view is scrolled into it and opened.
+        VelmoraProcess app(args);
+        app.send("wait 5");
+        ASSERT_TRUE(tabTo(app, "Summit Signal, by Kit Anand, Adventure"));
+        app.send("key enter");
+        app.send("wait 1");
+        EXPECT_EQ(scene(dump(app)), "ChatScene");
+        EXPECT_EQ(app.finish(), 0);
+    }
+    bool opened = false;
+    for (const auto& entry : logEntries()) {
+        if (str(entry, "kind") == "http" && entry.HasMember("body")) {
+            opened = opened || str(entry, "body").find("summit_signal") != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(opened);
+}
