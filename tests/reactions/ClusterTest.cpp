@@ -1,7 +1,7 @@
 // The cluster as scripts/reactions-cluster starts it: three instances on one
-// PostgreSQL behind nginx on loopback. Concurrent clients through the proxy and
+// PostgreSQL behind HAProxy on loopback. Concurrent clients through the proxy and
 // straight at the instances; cross-instance coherence of "/current"; PostgreSQL
-// stopped and started under load; one instance killed under load.
+// stopped and started under load; one instance frozen, one killed under load.
 #include "tests/reactions/PgCluster.h"
 
 #include <rapidjson/document.h>
@@ -50,7 +50,8 @@ std::string writeContent(const std::filesystem::path& dir) {
             add(c * 1000 + k);
         }
     }
-    for (const char* story : {"exact", "coherent", "outage", "after", "killed", "after-kill"}) {
+    for (const char* story :
+         {"exact", "coherent", "outage", "after", "frozen", "killed", "after-kill"}) {
         auto folder = dir / "stories" / story;
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "story.json") << "[" << lines << "]";
@@ -185,7 +186,7 @@ TEST(Cluster, ThirtyClientsThroughTheProxyAndStraightAtTheInstancesCountExactly)
     std::vector<std::thread> threads;
     std::atomic<int> failures = 0;
     for (int c = 0; c < clients; ++c) {
-        // Half through nginx, the others spread over the instances.
+        // Half through the proxy, the others spread over the instances.
         int port = c % 2 ? proxyPort : instances[static_cast<std::size_t>(c / 2) % 3].port;
         threads.emplace_back([&, c, port] {
             auto cli = client(port);
@@ -287,6 +288,41 @@ TEST(Cluster, PostgresStoppedAndStartedUnderLoad) {
     }
     EXPECT_GT(downAnswers, 0);
     long stored = storedTotal(proxyPort, "outage");
+    EXPECT_LE(load.acknowledged(), stored);
+    EXPECT_LE(stored, load.sent());
+}
+
+TEST(Cluster, AFrozenInstanceCostsAtMostASecond) {
+    // An instance stopped by SIGSTOP still has its connections accepted by the
+    // kernel; only the proxy's checks can tell it is not answering.
+    Load load("frozen", {proxyPort}, 16);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(kill(instances[1].pid, SIGSTOP), 0);
+    auto frozen = Clock::now();
+    std::this_thread::sleep_for(3s);
+    kill(instances[1].pid, SIGCONT);
+    std::this_thread::sleep_for(500ms);
+    load.stop();
+
+    // From a second after the freeze, votes go on being answered in every quarter
+    // of a second, by the other instances.
+    for (auto from = frozen + 1s; from < frozen + 3s; from += 250ms) {
+        long answered = 0;
+        for (const auto& answer : load.answers()) {
+            answered +=
+                answer.status == 200 && answer.answered >= from && answer.answered < from + 250ms;
+        }
+        EXPECT_GT(answered, 0)
+            << "nothing answered "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(from - frozen).count()
+            << " ms into the freeze";
+    }
+    for (const auto& answer : load.answers()) {
+        // Those sent to the frozen instance are told so after a second, never retried.
+        EXPECT_TRUE(answer.status == 200 || answer.status == 504) << answer.status;
+        EXPECT_LT(answer.answered - answer.sent, 2500ms);
+    }
+    long stored = storedTotal(proxyPort, "frozen");
     EXPECT_LE(load.acknowledged(), stored);
     EXPECT_LE(stored, load.sent());
 }
