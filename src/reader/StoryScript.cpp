@@ -158,7 +158,7 @@ ScriptNode StoryScript::node(int index) const {
         node.message = stringMember(*value, story::key::MESSAGE);
     }
     if (rules.message == story::MessageUse::StoryFile) {
-        node.description = stringMember(*value, "description");
+        node.description = stringMember(*value, story::key::DESCRIPTION);
     }
     if (rules.readsSpeaker) {
         if (const rapidjson::Value* id = member(*value, story::key::ID)) {

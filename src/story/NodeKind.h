@@ -109,6 +109,8 @@ inline constexpr std::string_view CHOICE_TEXT_A = "choicetextA";
 inline constexpr std::string_view CHOICE_TEXT_B = "choicetextB";
 inline constexpr std::string_view CHOICE_FILE_A = "choicefileA";
 inline constexpr std::string_view CHOICE_FILE_B = "choicefileB";
+// What a picture message shows, for the screen reader.
+inline constexpr std::string_view DESCRIPTION = "description";
 } // namespace key
 
 // The cast: "id" 0 to 5; 1 is the reader's own character (right-hand side).
