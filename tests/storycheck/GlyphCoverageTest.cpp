@@ -60,3 +60,29 @@ TEST_F(GlyphCoverageTest, ReportsOnlyCharactersNoPackagedFaceHas) {
               "\"\xe6\x97\xa5\" (U+65E5), \"\xe6\x9c\xac\" (U+672C), \"\xf4\x8f\xbf\xbd\" "
               "(U+10FFFD)\n");
 }
+
+TEST_F(GlyphCoverageTest, TitlesAuthorsAndTagsAreHeldToTheFontsAsMessagesAre) {
+    // A title the fonts cannot draw is a finding on its list entry, as the same
+    // characters in a message are; one the content's CJK face has is not.
+    std::ofstream(root_ / "stories/list.json", std::ios::binary)
+        << "[{\"namespace\": \"tiny\", \"title\": \"\xe5\xa4\x9c\", \"author\": \"A\xe2\x80\x8b"
+           "\xea\xb0\x80\", \"tags\": [\"\xe6\x97\xa5\", \"Mystery\"]}]";
+    EXPECT_EQ(findingsFor("ok"),
+              "stories/list.json:0: error: characters no face of the font chain can draw: "
+              "\"\xe5\xa4\x9c\" (U+591C)\n"
+              "stories/list.json:0: error: characters no face of the font chain can draw: "
+              "\"\xea\xb0\x80\" (U+AC00)\n"
+              "stories/list.json:0: error: characters no face of the font chain can draw: "
+              "\"\xe6\x97\xa5\" (U+65E5)\n");
+    // A folder's faces are read once a run: the same story in a folder with the face.
+    fs::path first = root_;
+    root_ = first.string() + "-cjk";
+    fs::copy(first, root_, fs::copy_options::recursive);
+    fs::remove_all(first);
+    fs::copy_file(fs::path(VELMORA_TEST_FIXTURES) / "world/content/fonts/NotoSansCJK-Subset.otf",
+                  root_ / "fonts/NotoSansCJK-Subset.otf");
+    std::ofstream(root_ / "stories/list.json", std::ios::binary)
+        << "[{\"namespace\": \"tiny\", \"title\": \"\xe5\xa4\x9c\", \"author\": \"Test\", "
+           "\"tags\": [\"Mystery\"]}]";
+    EXPECT_EQ(findingsFor("ok"), "");
+}

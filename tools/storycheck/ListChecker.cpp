@@ -3,6 +3,7 @@
 
 #include "src/story/ScriptFiles.h"
 #include "src/story/StoryId.h"
+#include "tools/storycheck/DrawableText.h"
 #include "tools/storycheck/JsonFile.h"
 
 #include <set>
@@ -54,16 +55,20 @@ std::vector<std::string> checkStoryList(const ContentFolders& folders, Findings&
             findings.push_back({where, index, "a story entry must be an object"});
             continue;
         }
-        requireString(where, entry, "title", index, findings);
-        requireString(where, entry, "author", index, findings);
+        // Titles, authors and tags are drawn as messages are: the same fonts must have them.
+        for (const char* key : {"title", "author"}) {
+            if (requireString(where, entry, key, index, findings)) {
+                checkDrawable(folders, where, index, jsonText(entry[key]), findings);
+            }
+        }
         const auto tagList = entry.FindMember("tags");
         bool tagsOk =
             tagList != entry.MemberEnd() && tagList->value.IsArray() && !tagList->value.Empty();
         if (tagsOk) {
             for (const auto& tag : tagList->value.GetArray()) {
                 tagsOk = tagsOk && tag.IsString();
-                if (tag.IsString()) {
-                    tags.insert(jsonText(tag));
+                if (tag.IsString() && tags.insert(jsonText(tag)).second) {
+                    checkDrawable(folders, where, index, jsonText(tag), findings);
                 }
             }
         }

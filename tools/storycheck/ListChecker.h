@@ -1,4 +1,5 @@
-// Checks stories/list.json: entries, their keys, story ids, covers and the tag count.
+// Checks stories/list.json: entries, their keys, story ids, covers, the tag count,
+// and that the fonts draw every title, author and tag.
 #pragma once
 
 #include "tools/storycheck/ContentFolders.h"

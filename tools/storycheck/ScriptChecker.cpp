@@ -3,6 +3,7 @@
 // the branch graph: files no choice reaches and loops no ending can be reached from.
 #include "tools/storycheck/ScriptChecker.h"
 
+#include "engine/text/WordCount.h"
 #include "src/story/EmojiMarkup.h"
 #include "src/story/LineValue.h"
 #include "src/story/NodeKind.h"
@@ -12,7 +13,6 @@
 #include "tools/storycheck/JsonFile.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace velmora::storycheck {
 
@@ -23,16 +23,6 @@ namespace {
 const rapidjson::Value* member(const rapidjson::Value& node, const char* key) {
     const auto it = node.FindMember(key);
     return it == node.MemberEnd() ? nullptr : &it->value;
-}
-
-int countWords(const std::string& text) {
-    std::istringstream in(text);
-    std::string word;
-    int n = 0;
-    while (in >> word) {
-        ++n;
-    }
-    return n;
 }
 
 } // namespace
@@ -255,7 +245,7 @@ void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Valu
         return; // a file name, not text
     }
     const std::string text = jsonText(*message);
-    facts.words += countWords(text);
+    facts.words += engine::countWords(text); // dictionary words where a script has no spaces
     const story::EmojiMarkup markup = story::scanEmojiMarkup(text);
     if (markup.unclosedBrace) {
         findings.push_back({where, index, "\"{\" without a closing \"}\" in the message"});
