@@ -1,4 +1,5 @@
-// The measure file, little-endian whatever the machine:
+// The measure file, little-endian whatever the machine (the checksum is read in
+// the machine's order: the file is read where it was written):
 //
 //   "VLMEASR\0"            8 bytes of magic
 //   format version         u32 (FORMAT_VERSION)
@@ -12,13 +13,14 @@
 //   per letter             u32 key length, key bytes (a measure's key and the
 //                          letter's index, u32), then 16 bytes: drawn (u32),
 //                          centre x and y (f32 bits), line (u32)
-//   checksum               u64 FNV-1a of every byte before it
+//   checksum               u64 contentHash of every byte before it
 //
 // A key is the face's file path, NUL, the pixel size's, the width's bits and the
 // alignment, then the UTF-8 text: what TextLayoutCache keys a measure on, with
 // the face named by its file instead of its address.
 #include "engine/text/TextMeasureStore.h"
 
+#include "engine/base/ContentHash.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileWorker.h"
 #include "engine/text/Font.h"
@@ -37,14 +39,6 @@ constexpr std::size_t MEASURE_BYTES = 24;
 constexpr std::size_t LETTER_BYTES = 16;
 // Far above any chat's: a count past it is a damaged file, not a huge one.
 constexpr uint32_t MAX_ENTRIES = 10'000'000;
-
-uint64_t fnv1a(std::string_view bytes) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (char c : bytes) {
-        hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
-    }
-    return hash;
-}
 
 void putU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) {
@@ -127,7 +121,7 @@ std::string TextMeasureStore::encode(std::string_view fingerprint, const Content
         putU32(out, std::bit_cast<uint32_t>(place.centreY));
         putU32(out, static_cast<uint32_t>(place.line));
     }
-    putU64(out, fnv1a(out));
+    putU64(out, contentHash(out));
     return out;
 }
 
@@ -143,7 +137,7 @@ std::optional<TextMeasureStore::Contents> TextMeasureStore::decode(std::string_v
     uint32_t low = 0, high = 0;
     tail.u32(low);
     tail.u32(high);
-    if (fnv1a(body) != (static_cast<uint64_t>(high) << 32 | low)) {
+    if (contentHash(body) != (static_cast<uint64_t>(high) << 32 | low)) {
         return std::nullopt;
     }
     Reader in(body.substr(sizeof MAGIC));

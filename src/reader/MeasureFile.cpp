@@ -4,6 +4,7 @@
 // measure a fallback changed is still caught by the store's own checks.
 #include "src/reader/MeasureFile.h"
 
+#include "engine/base/ContentHash.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/scene/Director.h"
 #include "engine/text/FontChain.h"
@@ -19,21 +20,16 @@ namespace measure_file {
 
 namespace {
 
-uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (uint8_t b : bytes) {
-        hash = (hash ^ b) * 0x100000001B3ull;
-    }
-    return hash;
-}
-
-std::string contentHash(const std::string& name) {
+std::string fileHash(const std::string& name) {
     auto bytes = engine::FileSystem::instance().readBytes(name);
     if (!bytes) {
         return "missing";
     }
     std::ostringstream out;
-    out << std::hex << fnv1a(*bytes) << "/" << std::dec << bytes->size();
+    out << std::hex
+        << engine::contentHash(
+               std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+        << "/" << std::dec << bytes->size();
     return out.str();
 }
 
@@ -65,11 +61,11 @@ std::string fingerprint(const std::string& storyId, const engine::Value::Array& 
     std::ostringstream out;
     out << "story " << storyId;
     for (const std::string& file : files) {
-        out << " " << file << "=" << contentHash("stories/" + storyId + "/" + file);
+        out << " " << file << "=" << fileHash("stories/" + storyId + "/" + file);
     }
     out << "\nfaces";
     for (const char* face : {EmojiLabel::FONT, VelLabel::REGULAR_FONT, VelLabel::BOLD_FONT}) {
-        out << " " << face << "=" << contentHash(face);
+        out << " " << face << "=" << fileHash(face);
     }
     for (const std::string& face : engine::FontChain::packagedFaces()) {
         out << " " << face << "=" << fileStamp(face);

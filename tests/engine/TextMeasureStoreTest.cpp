@@ -3,6 +3,7 @@
 // measures that the layout now disagrees with are dropped before they place a
 // single label.
 #include "engine/text/TextMeasureStore.h"
+#include "engine/base/ContentHash.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileWorker.h"
 #include "engine/text/FontCache.h"
@@ -69,10 +70,7 @@ bool same(const Entries& a, const Entries& b) {
 // content, not its checksum.
 std::string resealed(std::string bytes) {
     bytes.resize(bytes.size() - 8);
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (char c : bytes) {
-        hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
-    }
+    const uint64_t hash = contentHash(bytes);
     for (int i = 0; i < 8; ++i) {
         bytes.push_back(static_cast<char>((hash >> (8 * i)) & 0xFF));
     }
