@@ -12,8 +12,7 @@ constexpr float ANNOUNCEMENT_MAX_WIDTH = 720;
 constexpr const char* ANNOUNCEMENT_NAME = "announcement";
 
 void addAnnouncement(MessageViewHost& chat, const ScriptNode& node, int, bool restoring) {
-    chat.appendToChatColumn(announcementWidget(node.message, chat.isNightMode(), restoring),
-                            !restoring);
+    chat.appendToChatColumn(announcementWidget(node.message, chat.isNightMode(), true), !restoring);
     if (!restoring) {
         chat.playSound("sounds/VL_BreakMessage.mp3");
         chat.delayTap(MessageViewHost::BREAK_WAIT);
@@ -38,9 +37,10 @@ engine::Color4B announcementColour(bool night) {
     return night ? engine::Color4B(255, 255, 255, 255) : engine::Color4B(104, 88, 226, 255);
 }
 
-engine::Ref<engine::Node> announcementWidget(const std::string& text, bool night, bool restoring) {
+engine::Ref<engine::Node> announcementWidget(const std::string& text, bool night,
+                                             bool picturesAtOnce) {
     EmojiLabel::Layout layout;
-    layout.picturesAtOnce = restoring;
+    layout.picturesAtOnce = picturesAtOnce;
     auto label = EmojiLabel::create(text, 56, announcementColour(night), layout);
     label->setAnchorPoint({0.5f, 0.0f});
     label->setName(ANNOUNCEMENT_NAME);

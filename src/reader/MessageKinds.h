@@ -55,7 +55,8 @@ engine::Ref<engine::Node> speakerName(const MessageViewHost& chat, const ScriptN
 
 // The announcement row's widget, also the ending's closing line
 // (ChatScene::createAnnouncementWidget), and its text colour by day and night.
-// A restored one has its emoji pictures from the start.
+// A row of the chat, hidden until it is revealed, has its emoji pictures from
+// the start (EmojiLabel::Layout::picturesAtOnce).
 engine::Ref<engine::Node> announcementWidget(const std::string& text, bool night,
-                                             bool restoring = false);
+                                             bool picturesAtOnce = false);
 engine::Color4B announcementColour(bool night);

@@ -12,8 +12,7 @@ namespace {
 const engine::Color4B DARK_TEXT(50, 50, 50, 255);
 const engine::Color4B WHITE_TEXT(255, 255, 255, 255);
 
-engine::Ref<engine::Node> buildBubble(MessageViewHost& chat, const ScriptNode& node, int index,
-                                      bool restoring) {
+engine::Ref<engine::Node> buildBubble(MessageViewHost& chat, const ScriptNode& node, int index) {
     bool main = node.isMainCharacter();
     engine::Color3B colour = ChatScene::BUBBLE_COLORS[static_cast<std::size_t>(node.characterId)];
 
@@ -32,7 +31,9 @@ engine::Ref<engine::Node> buildBubble(MessageViewHost& chat, const ScriptNode& n
     EmojiLabel::Layout layout;
     layout.maxLineWidth = index % 2 != 0 ? 570.f : 500.f;
     layout.horizontal = engine::TextHAlignment::Left;
-    layout.picturesAtOnce = restoring;
+    // Hidden until it is revealed (0.4 s after a tap, 0.15 s after a restore),
+    // both before the usual half second: its emoji are there when it shows.
+    layout.picturesAtOnce = true;
     auto text = EmojiLabel::create(node.message, chat.isLargeText() ? 35 : 28,
                                    node.characterId == 2 ? DARK_TEXT : WHITE_TEXT, layout);
     text->setAnchorPoint({0.5f, 0.5f});
@@ -62,7 +63,7 @@ engine::Ref<engine::Node> buildBubble(MessageViewHost& chat, const ScriptNode& n
 
 void addBubble(MessageViewHost& chat, const ScriptNode& node, int index, bool restoring) {
     speakerArrives(chat, node, restoring);
-    chat.appendToChatColumn(buildBubble(chat, node, index, restoring), !restoring);
+    chat.appendToChatColumn(buildBubble(chat, node, index), !restoring);
 }
 
 double bubbleInterval(std::string_view type, std::size_t messageBytes) {

@@ -1,7 +1,7 @@
 // A text label with inline emoji pictures: "{name}" in the text becomes one
 // placeholder letter laid out like any other, hidden at once and covered half a
 // second later by the picture "emoji_64/name.png" (at once for a label made
-// into a view that is not shown yet, such as a restored chat's).
+// into a view that is not shown yet, such as a chat's bubble).
 #pragma once
 
 #include "engine/base/Color.h"
@@ -25,8 +25,9 @@ public:
         float maxLineWidth = 0;
         engine::TextHAlignment horizontal = engine::TextHAlignment::Left;
         // The pictures are placed as the label is made instead of half a second
-        // later: a restored chat is shown 0.15 s after it is built, and its
-        // first frame must not show the gaps.
+        // later, for a label in a view that is not shown yet: a chat's bubble is
+        // revealed 0.4 s after a tap and a restored chat 0.15 s after it is
+        // built, and neither's first frame may show the gaps.
         bool picturesAtOnce = false;
     };
 

@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -275,6 +277,58 @@ TEST_F(RestoredChatE2eTest, TheFirstFrameThatShowsARestoredChatShowsItsEmoji) {
     ASSERT_GE(firstShown, 0) << "the chat was never shown";
     EXPECT_GT(emojiAtLast, 30);
     EXPECT_EQ(emojiWhenShown, emojiAtLast) << "in dump " << firstShown;
+}
+
+TEST_F(RestoredChatE2eTest, ATappedBubbleShowsItsEmojiInItsFirstFrame) {
+    std::filesystem::path content = dir / "content";
+    writeStory(content);
+    std::string script = "set bool play-tut-shown true\n";
+    for (int tap = 0; tap < 7; ++tap) {
+        script += "tap 400 600\n";
+        for (int frame = 0; frame < 60; ++frame) {
+            script += "wait 0.0167\ndump\n";
+        }
+    }
+    RunResult result =
+        runVelmora({"--headless", "--content", content.string(), "--content", VELMORA_CONTENT_DIR,
+                    "--data", dataDir.string(), "--story", STORY},
+                   script, (dir / "script.txt").string());
+    ASSERT_EQ(result.exitCode, 0) << result.errorText;
+    auto isEmoji = [](const JsonNode& node) {
+        return node.HasMember("image") &&
+               std::string(node["image"].GetString()).starts_with("emoji_64/");
+    };
+    // Each bubble by its line value: its emoji in the first dump that shows it,
+    // and in the last.
+    std::map<int, std::pair<int, int>> emoji;
+    for (const std::string& line : result.lines) {
+        rapidjson::Document dump = parseJson(line);
+        std::vector<const JsonNode*> bubbles;
+        std::function<void(const JsonNode&)> walk = [&](const JsonNode& node) {
+            if (std::string(node["class"].GetString()) == "ImageView" && node["tag"].GetInt() > 0 &&
+                node["visible"].GetBool()) {
+                bubbles.push_back(&node);
+            }
+            if (node.HasMember("children")) {
+                for (const JsonNode& child : node["children"].GetArray()) {
+                    walk(child);
+                }
+            }
+        };
+        walk(dump["root"]);
+        for (const JsonNode* bubble : bubbles) {
+            const int count = countNodes(*bubble, isEmoji);
+            auto [at, added] = emoji.try_emplace((*bubble)["tag"].GetInt(), count, count);
+            at->second.second = count;
+        }
+    }
+    ASSERT_GE(emoji.size(), 5u);
+    int marked = 0;
+    for (const auto& [tag, counts] : emoji) {
+        EXPECT_EQ(counts.first, counts.second) << "line " << tag;
+        marked += counts.second > 0;
+    }
+    EXPECT_GE(marked, 2);
 }
 
 } // namespace
