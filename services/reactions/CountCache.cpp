@@ -1,5 +1,5 @@
 // Renders outside the lock: a reader copies the lines, renders them unlocked and keeps
-// the result unless a change came in meanwhile, so the listener applying rows never
+// the result unless a change came in meanwhile, so the watcher applying rows never
 // waits for a render.
 #include "services/reactions/CountCache.h"
 

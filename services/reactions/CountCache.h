@@ -1,8 +1,9 @@
 // The per-instance copy of the counts behind "/current", kept coherent with the
-// database by the committed rows every instance hears about (its own commits and the
-// others' NOTIFYs). Each line keeps the version it was last seen at, so rows applied
-// out of order never move a line back. While the notification stream is down the
-// cache is disabled: with changes possibly missed, nothing may be served from it.
+// database by the committed rows every instance learns of (its own commits and the
+// rows its polls find changed by the others). Each line keeps the version it was last
+// seen at, so rows applied out of order or twice never move a line back. While the
+// polls cannot run the cache is disabled: with changes possibly missed, nothing may
+// be served from it.
 #pragma once
 
 #include "services/reactions/CountRows.h"

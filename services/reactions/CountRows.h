@@ -1,5 +1,5 @@
-// Lines of counts as PostgreSQL reports them after a commit, both to the committing
-// instance and to every other one through NOTIFY: one row per line,
+// Lines of counts as PostgreSQL reports them to the committing instance after a
+// commit: one row per line,
 // "story line version c0 c1 c2 c3 c4", rows separated by newlines. The version
 // rises with every committed change of the line, so rows may arrive in any order.
 #pragma once
@@ -21,10 +21,8 @@ struct CountRow {
     EmojiCounts counts{};
 };
 
-// Malformed rows are skipped: a payload is ours, but a stray NOTIFY on the channel
-// from someone else must not take an instance down.
+// Malformed rows are skipped: a payload is ours, but a damaged one must not take an
+// instance down.
 std::vector<CountRow> parseCountRows(std::string_view text);
-
-inline constexpr const char* COUNTS_CHANNEL = "velmora_counts";
 
 } // namespace reactions

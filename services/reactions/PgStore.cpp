@@ -1,5 +1,5 @@
 // Threads: callers only queue jobs and read the cache; the writer thread owns the
-// writer connection, the listener thread the listening one. Every failure path ends
+// writer connection, the watcher thread the polling one. Every failure path ends
 // in a callback with false or null, never in a caller left waiting.
 #include "services/reactions/PgStore.h"
 
@@ -12,7 +12,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +24,12 @@ const char* const APPLY_VOTES =
     "SELECT velmora_apply_votes($1::text[], $2::integer[], $3::bigint[], $4::bigint[])";
 const char* const LOAD_STORY =
     "SELECT story, line, version, c0, c1, c2, c3, c4 FROM line_counts WHERE story = $1";
+// The oldest transaction a snapshot taken now may not see committed.
+const char* const SNAPSHOT_BOUND = "SELECT pg_snapshot_xmin(pg_current_snapshot())::text";
+const char* const CHANGED_SINCE = "SELECT story, line, version, c0, c1, c2, c3, c4 FROM "
+                                  "line_counts WHERE changed_by >= $1::bigint";
+// Other instances' changes reach this one's cache within this, plus the poll itself.
+constexpr std::chrono::milliseconds POLL_EVERY{200};
 
 std::vector<CountRow> rowsOf(pg_result* result) {
     std::vector<CountRow> rows;
@@ -58,10 +63,10 @@ std::variant<std::unique_ptr<PgStore>, std::string> PgStore::open(const Options&
     }
     auto store = std::make_unique<PgStore>(Key{}, options, std::move(writer), metrics);
     if (pipe2(store->wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        return std::string("cannot create the listener's wake-up pipe");
+        return std::string("cannot create the watcher's wake-up pipe");
     }
     store->writerThread_ = std::thread([raw = store.get()] { raw->writerLoop(); });
-    store->listenerThread_ = std::thread([raw = store.get()] { raw->listenerLoop(); });
+    store->watcherThread_ = std::thread([raw = store.get()] { raw->watcherLoop(); });
     return store;
 }
 
@@ -75,10 +80,10 @@ PgStore::~PgStore() {
     if (writerThread_.joinable()) {
         writerThread_.join();
     }
-    listenerStopping_ = true;
-    wakeListener();
-    if (listenerThread_.joinable()) {
-        listenerThread_.join();
+    watcherStopping_ = true;
+    wakeWatcher();
+    if (watcherThread_.joinable()) {
+        watcherThread_.join();
     }
     for (int fd : wakePipe_) {
         if (fd >= 0) {
@@ -102,7 +107,7 @@ void PgStore::current(const std::string& story, CurrentDone done) {
 }
 
 StoreHealth PgStore::health() {
-    if (writerUp_ && listenerUp_) {
+    if (writerUp_ && watcherUp_) {
         return {};
     }
     std::lock_guard lock(errorMutex_);
@@ -158,9 +163,9 @@ bool PgStore::reconnectWriter() {
     writer_ = std::move(std::get<PgConnection>(connected));
     writerRetry_ = options_.firstRetry;
     writerUp_ = true;
-    metrics_->setStoreUp(listenerUp_);
-    // The listener may be waiting out its own backoff; the database is back.
-    wakeListener();
+    metrics_->setStoreUp(watcherUp_);
+    // The watcher may be waiting out its own backoff; the database is back.
+    wakeWatcher();
     return true;
 }
 
@@ -246,31 +251,45 @@ void PgStore::loadStories(std::deque<Job>& group) {
     }
 }
 
-void PgStore::wakeListener() {
+void PgStore::wakeWatcher() {
     char byte = 1;
     if (wakePipe_[1] >= 0) {
         [[maybe_unused]] auto written = write(wakePipe_[1], &byte, 1);
     }
 }
 
-void PgStore::listenerLoop() {
-    std::optional<PgConnection> listener;
+// Every POLL_EVERY: the rows changed by any transaction that was still running, or
+// not yet begun, at the previous poll's snapshot. A commit is then seen by the next
+// poll after it however long it took, and one whose instance died before telling
+// anyone is seen all the same.
+void PgStore::watcherLoop() {
+    std::optional<PgConnection> watcher;
+    std::string bound;
     auto retry = options_.firstRetry;
     auto drainWake = [&] {
         char bytes[64];
         while (read(wakePipe_[0], bytes, sizeof bytes) > 0) {
         }
     };
-    while (!listenerStopping_) {
-        if (!listener) {
+    auto snapshotBound = [](PgConnection& connection) -> std::optional<std::string> {
+        auto result = connection.query(SNAPSHOT_BOUND, {});
+        if (!result || PQntuples(result.get()) != 1) {
+            return std::nullopt;
+        }
+        return std::string(PQgetvalue(result.get(), 0, 0));
+    };
+    while (!watcherStopping_) {
+        if (!watcher) {
             auto connected = PgConnection::open(options_.conninfo);
-            if (auto* conn = std::get_if<PgConnection>(&connected);
-                conn && conn->exec((std::string("LISTEN ") + COUNTS_CHANNEL).c_str())) {
-                listener = std::move(*conn);
+            auto* conn = std::get_if<PgConnection>(&connected);
+            std::optional<std::string> first = conn ? snapshotBound(*conn) : std::nullopt;
+            if (first) {
+                watcher = std::move(*conn);
+                bound = *first;
                 retry = options_.firstRetry;
-                // From here on no commit goes unheard: caching is safe again.
+                // From here on no commit goes unseen: caching is safe again.
                 cache_.enable();
-                listenerUp_ = true;
+                watcherUp_ = true;
                 metrics_->setStoreUp(writerUp_);
             } else {
                 {
@@ -284,28 +303,31 @@ void PgStore::listenerLoop() {
                 continue;
             }
         }
-        pollfd fds[2] = {{listener->socket(), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        poll(fds, 2, 1000);
-        if (fds[1].revents) {
-            drainWake();
+        pollfd wake{wakePipe_[0], POLLIN, 0};
+        poll(&wake, 1, static_cast<int>(POLL_EVERY.count()));
+        drainWake();
+        if (watcherStopping_) {
+            break;
         }
-        bool ok = PQconsumeInput(listener->raw()) == 1 && listener->usable();
-        while (PGnotify* notice = PQnotifies(listener->raw())) {
-            cache_.apply(parseCountRows(notice->extra));
-            PQfreemem(notice);
-        }
-        if (!ok) {
-            // Commits from now until LISTEN is back would go unheard.
+        // The bound first: a transaction committing between the two statements is
+        // read now and again next time, never missed.
+        auto next = snapshotBound(*watcher);
+        PgResult rows = next ? watcher->query(CHANGED_SINCE, {bound}) : PgResult{};
+        if (!rows) {
+            // Commits from now until the watcher is back would go unseen.
             cache_.disable();
-            listenerUp_ = false;
+            watcherUp_ = false;
             metrics_->setStoreUp(false);
             metrics_->storeError();
             {
                 std::lock_guard lock(errorMutex_);
-                lastError_ = listener->error();
+                lastError_ = watcher->error();
             }
-            listener.reset();
+            watcher.reset();
+            continue;
         }
+        cache_.apply(rowsOf(rows.get()));
+        bound = *next;
     }
 }
 

@@ -1,9 +1,10 @@
 // The reaction counts in PostgreSQL, for any number of instances on one database.
 // One writer connection commits queued votes in groups (one transaction each, with
 // synchronous_commit=on) and answers each vote only once its group has committed;
-// a listener connection hears every instance's commits through LISTEN/NOTIFY and
-// keeps this instance's "/current" cache coherent. A lost connection is retried with
-// backoff; while the database is unreachable votes fail at once and health says so.
+// a watcher connection polls five times a second for the rows other instances'
+// commits changed and keeps this instance's "/current" cache coherent, without
+// anything in the commits themselves that would make them wait on one another. A lost connection is
+// retried with backoff; while the database is unreachable votes fail at once and health says so.
 #pragma once
 
 #include "services/reactions/CountCache.h"
@@ -74,8 +75,8 @@ private:
     void loadStories(std::deque<Job>& group);
     bool reconnectWriter();
     void writerFailed();
-    void listenerLoop();
-    void wakeListener();
+    void watcherLoop();
+    void wakeWatcher();
 
     Options options_;
     Metrics* metrics_;
@@ -88,17 +89,17 @@ private:
     std::chrono::steady_clock::time_point nextWriterAttempt_{};
 
     std::atomic<bool> writerUp_ = true;
-    std::atomic<bool> listenerUp_ = false;
+    std::atomic<bool> watcherUp_ = false;
     mutable std::mutex errorMutex_;
     std::string lastError_;
 
     WriterQueue<Job> queue_;
     std::thread writerThread_;
 
-    // The listener sleeps in poll() on its socket and this pipe; a byte wakes it.
+    // The watcher sleeps in poll() on this pipe between polls; a byte wakes it.
     int wakePipe_[2] = {-1, -1};
-    std::atomic<bool> listenerStopping_ = false;
-    std::thread listenerThread_;
+    std::atomic<bool> watcherStopping_ = false;
+    std::thread watcherThread_;
 };
 
 } // namespace reactions

@@ -98,6 +98,25 @@ TEST(PgStore, AVoteOnOneStoreReachesTheOthersCacheWithinASecond) {
     }
 }
 
+// An instance killed right after its commit tells no one; the others' caches find
+// the change all the same, as they do a commit that was slow to finish.
+TEST(PgStore, ACommitNoInstanceReportsStillReachesTheCaches) {
+    std::string db = cluster->freshDatabase();
+    auto store = openStore(db);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(seesWithin(*store, "silent", R"({"json":{}})", 1s));
+    auto opened = PgConnection::open(db);
+    auto& dying = std::get<PgConnection>(opened);
+    // A transaction begun before the store's next poll and committed after several.
+    ASSERT_TRUE(dying.exec("BEGIN"));
+    ASSERT_TRUE(dying.query("SELECT velmora_apply_votes($1::text[], $2::integer[], "
+                            "$3::bigint[], $4::bigint[])",
+                            {"{silent}", "{4}", "{0,3,0,0,0}", "{0,3,0,0,0}"}));
+    std::this_thread::sleep_for(700ms);
+    ASSERT_TRUE(dying.exec("COMMIT"));
+    EXPECT_TRUE(seesWithin(*store, "silent", R"({"json":{"4":[0,3,0,0,0]}})", 1s));
+}
+
 TEST(PgStore, VotesFailWhileTheDatabaseIsDownAndTheStoreRecoversByItself) {
     std::string db = cluster->freshDatabase();
     auto store = openStore(db);
