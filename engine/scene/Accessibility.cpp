@@ -73,7 +73,9 @@ void Accessibility::announce(const std::string& text) {
 }
 
 void Accessibility::endFrame() {
-    if (!treeListener_) {
+    // Whatever a screen reader is told shows on the screen too, so a frame that
+    // leaves nothing to draw (the dirty flag the draw clears) changes no tree.
+    if (!treeListener_ || !Director::instance().needsRedraw()) {
         return;
     }
     std::string json = treeJson();

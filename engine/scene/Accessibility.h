@@ -35,6 +35,7 @@ public:
     // ---- A screen reader
     // Set while one is on (null turns it off): given the tree (SemanticsTree's
     // JSON) at the end of each frame in which it changed, and once at once.
+    // Frames with nothing to redraw are not looked at.
     void setTreeListener(TreeListener listener);
     bool screenReaderOn() const { return static_cast<bool>(treeListener_); }
     void setAnnouncementListener(AnnouncementListener listener) {
