@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace reactions {
 
@@ -28,6 +29,7 @@ std::shared_ptr<const std::string> StoryCache::body(const std::string& story) {
         if (it == stories_.end()) {
             return nullptr;
         }
+        recency_.splice(recency_.begin(), recency_, it->second.recent);
         if (it->second.body && it->second.bodyVersion == it->second.version) {
             return it->second.body;
         }
@@ -63,12 +65,14 @@ std::shared_ptr<const std::string> StoryCache::body(const std::string& story) {
 void StoryCache::evictLocked(const std::string& keep) {
     while (stories_.size() > 1 &&
            ((maxStories_ > 0 && stories_.size() > maxStories_) || bytes_ > maxBytes_)) {
-        auto victim = stories_.begin();
-        if (victim->first == keep) {
-            ++victim;
+        auto oldest = std::prev(recency_.end());
+        if (*oldest == keep) {
+            --oldest;
         }
+        auto victim = stories_.find(*oldest);
         bytes_ -= sizeOf(victim->second);
         stories_.erase(victim);
+        recency_.erase(oldest);
     }
 }
 
@@ -83,6 +87,7 @@ std::shared_ptr<const std::string> StoryCache::insert(const std::string& story,
     if (!added) {
         return body;
     }
+    it->second.recent = recency_.insert(recency_.begin(), story);
     bytes_ += sizeOf(it->second);
     evictLocked(story);
     return body;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,7 +25,8 @@ using StoryLines = std::vector<std::pair<std::int32_t, LineCounts>>;
 class StoryCache {
 public:
     // Bounded both in stories and in bytes (counts and bodies together); past either,
-    // other stories are dropped and read again from the database when asked for.
+    // the stories read longest ago are dropped and read again from the database when
+    // asked for, so a flood of stories read once cannot push out those read often.
     StoryCache(std::size_t maxStories, std::size_t maxBytes)
         : maxStories_(maxStories), maxBytes_(maxBytes) {}
 
@@ -53,12 +55,16 @@ private:
         // One render of this story at a time: readers that arrive meanwhile wait for
         // it and share its result instead of rendering again.
         std::shared_ptr<std::mutex> rendering = std::make_shared<std::mutex>();
+        // Its place in recency_.
+        std::list<std::string>::iterator recent;
     };
     static std::size_t sizeOf(const Entry& entry);
     void evictLocked(const std::string& keep);
 
     std::mutex mutex_;
     std::unordered_map<std::string, Entry> stories_;
+    // Story ids, the one read or loaded last first.
+    std::list<std::string> recency_;
     std::size_t bytes_ = 0;
     std::size_t maxStories_;
     std::size_t maxBytes_;

@@ -46,5 +46,21 @@ TEST(StoryCache, StaysWithinItsStoryAndByteBounds) {
     EXPECT_NE(byBytes.body("s19"), nullptr) << "the story just loaded is kept";
 }
 
+TEST(StoryCache, DropsTheStoriesReadLongestAgo) {
+    StoryCache cache(8, 1 << 30);
+    for (int h = 0; h < 4; ++h) {
+        cache.insert("hot" + std::to_string(h), StoryCounts{{1, {1, 0, 0, 0, 0}}});
+    }
+    // Four stories read all the time; a flood of stories read once goes by them.
+    for (int i = 0; i < 200; ++i) {
+        for (int h = 0; h < 4; ++h) {
+            ASSERT_NE(cache.body("hot" + std::to_string(h)), nullptr) << h << " after " << i;
+        }
+        cache.insert("flood" + std::to_string(i), StoryCounts{});
+    }
+    EXPECT_EQ(cache.body("flood195"), nullptr) << "the oldest of the flood went first";
+    EXPECT_NE(cache.body("flood199"), nullptr);
+}
+
 } // namespace
 } // namespace reactions
