@@ -9,14 +9,13 @@
 #include "engine/scene/Director.h"
 #include "src/reader/ChatScene.h"
 #include "src/story/StorySource.h"
+#include "src/story/WholeFile.h"
 #include "tools/storycheck/ScriptChecker.h"
 #include "tools/storycheck/SourceMap.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -40,16 +39,6 @@ ChatScene* openReader() {
     return nullptr;
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::size_t mix(std::size_t hash, const std::string& text) {
     return hash ^ (std::hash<std::string>{}(text) + 0x9e3779b9 + (hash << 6) + (hash >> 2));
 }
@@ -63,7 +52,7 @@ std::size_t fingerprintOf(const ContentFolders& folders, const std::string& stor
             continue;
         }
         const auto path = folders.find(folder + "/" + name);
-        hash = mix(mix(hash, name), path ? readFile(*path).value_or("") : "");
+        hash = mix(mix(hash, name), path ? story::readWholeFile(*path).value_or("") : "");
     }
     return hash;
 }
@@ -131,7 +120,7 @@ void StoryWatch::poll() {
     const std::size_t scripts = fingerprintOf(content, id);
     const auto map = velmora::storycheck::SourceMap::load(content, id);
     const std::size_t source =
-        map ? mix(0, readFile(map->sourcePath()).value_or("")) : std::size_t(0);
+        map ? mix(0, story::readWholeFile(map->sourcePath()).value_or("")) : std::size_t(0);
     if (id != storyId_) {
         // A story just opened: what is there is the baseline.
         overlay_.drop(storyId_);
@@ -160,7 +149,7 @@ void StoryWatch::poll() {
 }
 
 void StoryWatch::previewSource(ChatScene& reader, const ContentFolders& content) {
-    const auto text = readFile(sourcePath_);
+    const auto text = story::readWholeFile(sourcePath_);
     if (!text) {
         return; // mid-save or removed: the next change is looked at afresh
     }

@@ -8,14 +8,13 @@
 #include "src/story/NodeKind.h"
 #include "src/story/ScriptFiles.h"
 #include "src/story/StoryId.h"
+#include "src/story/WholeFile.h"
 
 #include <rapidjson/document.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 
 namespace reactions {
 namespace {
@@ -25,16 +24,6 @@ namespace fs = std::filesystem;
 // Story files are written by the project's authors, but a broken one must not take
 // the service down: it is reported instead.
 constexpr int MAX_DEPTH = 16;
-
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::optional<fs::path> findFile(const std::vector<std::string>& dirs, const std::string& name) {
     for (const auto& dir : dirs) {
@@ -58,7 +47,7 @@ std::string_view stringMember(const rapidjson::Value& node, std::string_view key
 // Adds the line values of one script file and queues the branch files it names.
 std::optional<std::string> readScript(const fs::path& path, std::vector<std::int32_t>& lines,
                                       std::vector<std::string>& branches) {
-    auto text = readFile(path);
+    auto text = story::readWholeFile(path);
     if (!text) {
         return "cannot read " + path.string();
     }

@@ -2,26 +2,15 @@
 #include "tools/storycheck/SourceMap.h"
 
 #include "src/story/StorySource.h"
+#include "src/story/WholeFile.h"
 
-#include <fstream>
 #include <rapidjson/document.h>
-#include <sstream>
 
 namespace velmora::storycheck {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string shownPath(const fs::path& path) {
     std::error_code error;
@@ -41,7 +30,7 @@ std::optional<SourceMap> SourceMap::load(const ContentFolders& folders,
                                          const std::string& storyId) {
     const std::string folder = "stories/" + storyId + "/";
     const auto mapPath = folders.find(folder + std::string(story::SOURCE_MAP_FILE));
-    const auto text = mapPath ? readFile(*mapPath) : std::nullopt;
+    const auto text = mapPath ? story::readWholeFile(*mapPath) : std::nullopt;
     if (!text) {
         return std::nullopt;
     }
@@ -73,7 +62,7 @@ std::optional<SourceMap> SourceMap::load(const ContentFolders& folders,
         }
         const std::string name = entry.name.GetString();
         const auto script = folders.find(folder + name);
-        const auto bytes = script ? readFile(*script) : std::nullopt;
+        const auto bytes = script ? story::readWholeFile(*script) : std::nullopt;
         lines.current = bytes && story::fnv1a64Hex(*bytes) == facts["hash"].GetString();
         map.files_.emplace(name, std::move(lines));
     }

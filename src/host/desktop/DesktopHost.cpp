@@ -13,24 +13,13 @@
 #include "engine/platform/UrlOpener.h"
 #include "src/core/DeploymentSettings.h"
 #include "src/core/JsonGuard.h"
+#include "src/story/WholeFile.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A save file as JSON: plists converted, JSON files embedded when they parse,
 // anything else as its text.
@@ -41,7 +30,7 @@ std::string saveFileJson(const std::filesystem::path& path) {
             return value->toJson();
         }
     }
-    auto text = readWholeFile(path);
+    auto text = story::readWholeFile(path);
     if (!text) {
         return "null";
     }
