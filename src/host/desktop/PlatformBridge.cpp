@@ -4,6 +4,7 @@
 
 #include "engine/base/Json.h"
 #include "engine/platform/EffectsLog.h"
+#include "src/host/HostOverrides.h"
 #include "src/host/desktop/DesktopHost.h"
 
 #include <cstdlib>
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::optional<int> platformOverride;
-std::optional<std::string> countryOverride;
 
 void recordCall(std::string_view method, const std::vector<std::string>& jsonArgs) {
     engine::JsonObjectWriter members;
@@ -27,22 +25,14 @@ void recordCall(std::string_view method) {
 
 } // namespace
 
-void setHostPlatformOverride(std::optional<int> platform) {
-    platformOverride = platform;
-}
-
-void setHostCountryOverride(std::optional<std::string> countryCode) {
-    countryOverride = std::move(countryCode);
-}
-
 int PCGetPlatform() {
     recordCall("getPlatform");
-    return platformOverride.value_or(DESKTOP_PLATFORM_CODE);
+    return hostPlatformOverride().value_or(DESKTOP_PLATFORM_CODE);
 }
 
 std::string PCGetCountryCode() {
     recordCall("getCountryCode");
-    return countryOverride ? *countryOverride : desktopLocaleCountry();
+    return hostCountryOverride() ? *hostCountryOverride() : desktopLocaleCountry();
 }
 
 void PCTrackEventDDNA(const std::string& name, const std::string& params) {

@@ -2,12 +2,10 @@
 // JavaHost; without a VM, class or method it does nothing and answers 0 or "".
 #include "src/core/PlatformBridge.h"
 
+#include "src/host/HostOverrides.h"
 #include "src/host/jni/JavaHost.h"
 
 namespace {
-
-std::optional<int> platformOverride;
-std::optional<std::string> countryOverride;
 
 JavaHost& host() {
     return JavaHost::instance();
@@ -15,24 +13,16 @@ JavaHost& host() {
 
 } // namespace
 
-void setHostPlatformOverride(std::optional<int> platform) {
-    platformOverride = platform;
-}
-
-void setHostCountryOverride(std::optional<std::string> countryCode) {
-    countryOverride = std::move(countryCode);
-}
-
 int PCGetPlatform() {
-    if (platformOverride) {
-        return *platformOverride;
+    if (const auto& platform = hostPlatformOverride()) {
+        return *platform;
     }
     return host().callInt(HostMethod::GetPlatform).value_or(0);
 }
 
 std::string PCGetCountryCode() {
-    if (countryOverride) {
-        return *countryOverride;
+    if (const auto& country = hostCountryOverride()) {
+        return *country;
     }
     return host().callString(HostMethod::GetCountryCode).value_or(std::string());
 }
