@@ -5,6 +5,7 @@
 #include "src/story/StorySource.h"
 
 #include "src/story/LineValue.h"
+#include "src/story/NodeKind.h"
 #include "src/story/SourceText.h"
 #include "src/story/StoryId.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace story {
 
@@ -24,7 +26,7 @@ constexpr const char* HEADERS[] = {"title", "author", "tags", "order", "cast", "
 
 // One node of a script file, its keys in the order the generator writes them.
 struct Field {
-    std::string key;
+    std::string_view key; // one of story::key's names
     std::string text;
     bool number = false;
 };
@@ -154,7 +156,7 @@ private:
             }
         } else if (startsWith(line, "@")) {
             add(number,
-                {{"type", "announcement"}, {"message", std::string(strip(line.substr(1)))}});
+                {{key::TYPE, "announcement"}, {key::MESSAGE, std::string(strip(line.substr(1)))}});
         } else if (startsWith(line, "?")) {
             readChoice(number, line.substr(1));
         } else {
@@ -310,11 +312,11 @@ private:
             fail(number, "both answers of a choice need a text");
             return;
         }
-        add(number, {{"type", "choice"},
-                     {"choicetextA", textA},
-                     {"choicefileA", fileA},
-                     {"choicetextB", textB},
-                     {"choicefileB", fileB}});
+        add(number, {{key::TYPE, "choice"},
+                     {key::CHOICE_TEXT_A, textA},
+                     {key::CHOICE_FILE_A, fileA},
+                     {key::CHOICE_TEXT_B, textB},
+                     {key::CHOICE_FILE_B, fileB}});
         closedFile_ = *current_;
         choices_.emplace_back(number, fileA);
         choices_.emplace_back(number, fileB);
@@ -374,12 +376,12 @@ private:
                 message = std::string(strip(std::string_view(message).substr(0, bar)));
             }
         }
-        Node node{{"type", kind},
-                  {"id", std::to_string(speaker->second), true},
-                  {"name", name},
-                  {"message", message}};
+        Node node{{key::TYPE, kind},
+                  {key::ID, std::to_string(speaker->second), true},
+                  {key::NAME, name},
+                  {key::MESSAGE, message}};
         if (!description.empty()) {
-            node.push_back({"description", description});
+            node.push_back({key::DESCRIPTION, description});
         }
         if (kind == "image") {
             images_.emplace_back(number, message);
@@ -395,7 +397,7 @@ private:
             } else {
                 usedValues_[lineValue_] = number;
             }
-            node.push_back({"lineValue", std::to_string(lineValue_)});
+            node.push_back({key::LINE_VALUE, std::to_string(lineValue_)});
         }
         add(number, std::move(node));
     }

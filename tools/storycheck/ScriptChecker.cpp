@@ -13,6 +13,8 @@
 #include "tools/storycheck/JsonFile.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace velmora::storycheck {
 
@@ -20,8 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const rapidjson::Value* member(const rapidjson::Value& node, const char* key) {
-    const auto it = node.FindMember(key);
+const rapidjson::Value* member(const rapidjson::Value& node, std::string_view key) {
+    const rapidjson::Value name(
+        rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
+    const auto it = node.FindMember(name);
     return it == node.MemberEnd() ? nullptr : &it->value;
 }
 
@@ -126,7 +130,8 @@ void ScriptChecker::checkFile(const std::string& file, Findings& findings) {
         }
         if (count > 0) {
             const rapidjson::Value& last = (*doc)[count - 1];
-            const rapidjson::Value* type = last.IsObject() ? member(last, "type") : nullptr;
+            const rapidjson::Value* type =
+                last.IsObject() ? member(last, story::key::TYPE) : nullptr;
             facts.endsWithChoice = type && type->IsString() && jsonText(*type) == "choice";
         }
     }
@@ -144,7 +149,7 @@ void ScriptChecker::checkNode(const std::string& where, const rapidjson::Value& 
         findings.push_back({where, index, "a node must be an object"});
         return;
     }
-    const rapidjson::Value* type = member(node, "type");
+    const rapidjson::Value* type = member(node, story::key::TYPE);
     if (!type) {
         findings.push_back({where, index, "node has no \"type\""});
         return;
@@ -182,10 +187,13 @@ void ScriptChecker::checkNode(const std::string& where, const rapidjson::Value& 
 void ScriptChecker::checkChoice(const std::string& where, const rapidjson::Value& node, int index,
                                 FileFacts& facts, Findings& findings) {
     const std::size_t before = facts.branches.size();
-    for (const char* side : {"A", "B"}) {
-        const std::string textKey = std::string("choicetext") + side;
-        const std::string fileKey = std::string("choicefile") + side;
-        const rapidjson::Value* text = member(node, textKey.c_str());
+    const std::pair<std::string_view, std::string_view> sides[] = {
+        {story::key::CHOICE_TEXT_A, story::key::CHOICE_FILE_A},
+        {story::key::CHOICE_TEXT_B, story::key::CHOICE_FILE_B}};
+    for (const auto& [textName, fileName] : sides) {
+        const std::string textKey(textName);
+        const std::string fileKey(fileName);
+        const rapidjson::Value* text = member(node, textKey);
         if (!text || (text->IsString() && text->GetStringLength() == 0)) {
             findings.push_back({where, index, "choice has no answer text " + quoted(textKey)});
         } else if (!text->IsString()) {
@@ -193,7 +201,7 @@ void ScriptChecker::checkChoice(const std::string& where, const rapidjson::Value
         } else {
             checkDrawable(folders_, where, index, jsonText(*text), findings);
         }
-        const rapidjson::Value* file = member(node, fileKey.c_str());
+        const rapidjson::Value* file = member(node, fileKey);
         if (!file || (file->IsString() && file->GetStringLength() == 0)) {
             findings.push_back({where, index, "choice has no branch file " + quoted(fileKey)});
             continue;
@@ -228,12 +236,12 @@ void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Valu
                                  Findings& findings) {
     if (use == story::MessageUse::StoryFile) {
         // What a screen reader says of the picture; the reader says "picture" without it.
-        if (const rapidjson::Value* description = member(node, "description");
+        if (const rapidjson::Value* description = member(node, story::key::DESCRIPTION);
             description && !description->IsString()) {
             findings.push_back({where, index, "\"description\" must be a string"});
         }
     }
-    const rapidjson::Value* message = member(node, "message");
+    const rapidjson::Value* message = member(node, story::key::MESSAGE);
     if (!message) {
         return;
     }
@@ -278,7 +286,7 @@ void ScriptChecker::checkMessage(const std::string& where, const rapidjson::Valu
 
 void ScriptChecker::checkSpeaker(const std::string& where, const rapidjson::Value& node, int index,
                                  Findings& findings) {
-    if (const rapidjson::Value* id = member(node, "id")) {
+    if (const rapidjson::Value* id = member(node, story::key::ID)) {
         if (!id->IsInt()) {
             findings.push_back({where, index, "\"id\" must be an integer"});
         } else if (!story::isCharacterId(id->GetInt())) {
@@ -286,7 +294,7 @@ void ScriptChecker::checkSpeaker(const std::string& where, const rapidjson::Valu
                 {where, index, "\"id\" " + std::to_string(id->GetInt()) + " is outside 0 to 5"});
         }
     }
-    if (const rapidjson::Value* name = member(node, "name"); name && !name->IsString()) {
+    if (const rapidjson::Value* name = member(node, story::key::NAME); name && !name->IsString()) {
         findings.push_back({where, index, "\"name\" must be a string"});
     } else if (name) {
         checkDrawable(folders_, where, index, jsonText(*name), findings);
@@ -295,7 +303,7 @@ void ScriptChecker::checkSpeaker(const std::string& where, const rapidjson::Valu
 
 void ScriptChecker::checkLineValue(const std::string& where, const rapidjson::Value& node,
                                    int index, Findings& findings) {
-    const rapidjson::Value* line = member(node, "lineValue");
+    const rapidjson::Value* line = member(node, story::key::LINE_VALUE);
     if (!line) {
         findings.push_back({where, index, "text node has no \"lineValue\""});
         return;
@@ -323,7 +331,7 @@ void ScriptChecker::checkLineValue(const std::string& where, const rapidjson::Va
 
 void ScriptChecker::checkPicture(const std::string& where, const rapidjson::Value& node, int index,
                                  Findings& findings) {
-    const rapidjson::Value* message = member(node, "message");
+    const rapidjson::Value* message = member(node, story::key::MESSAGE);
     if (!message || !message->IsString() || message->GetStringLength() == 0) {
         if (!message || message->IsString()) {
             findings.push_back({where, index, "picture message names no file in \"message\""});

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace velmora::storycheck {
 
@@ -31,26 +32,28 @@ struct NodeLine {
 
 using ScriptLines = std::vector<NodeLine>;
 
-const rapidjson::Value* member(const rapidjson::Value& node, const char* key) {
-    const auto it = node.FindMember(key);
+const rapidjson::Value* member(const rapidjson::Value& node, std::string_view key) {
+    const rapidjson::Value name(
+        rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
+    const auto it = node.FindMember(name);
     return it == node.MemberEnd() ? nullptr : &it->value;
 }
 
-std::string stringOf(const rapidjson::Value& node, const char* key) {
+std::string stringOf(const rapidjson::Value& node, std::string_view key) {
     const rapidjson::Value* value = member(node, key);
     return value && value->IsString() ? jsonText(*value) : std::string();
 }
 
 NodeLine decode(const rapidjson::Value& node) {
     NodeLine out;
-    const rapidjson::Value* type = node.IsObject() ? member(node, "type") : nullptr;
+    const rapidjson::Value* type = node.IsObject() ? member(node, story::key::TYPE) : nullptr;
     if (!type || !type->IsString()) {
         return out; // the reader skips such a node
     }
     const story::NodeKind kind = story::nodeKindOf(jsonText(*type));
     if (kind == story::NodeKind::Choice) {
         out.choice = true;
-        for (const char* key : {"choicefileA", "choicefileB"}) {
+        for (std::string_view key : {story::key::CHOICE_FILE_A, story::key::CHOICE_FILE_B}) {
             const std::string file = stringOf(node, key);
             if (story::isValidStoryFileName(file)) {
                 out.branches.push_back(file);
@@ -58,12 +61,12 @@ NodeLine decode(const rapidjson::Value& node) {
         }
         return out;
     }
-    const rapidjson::Value* id = member(node, "id");
+    const rapidjson::Value* id = member(node, story::key::ID);
     const bool speakerOk = !id || (id->IsInt() && story::isCharacterId(id->GetInt()));
-    const rapidjson::Value* line = member(node, "lineValue");
+    const rapidjson::Value* line = member(node, story::key::LINE_VALUE);
     if (story::readsLineValue(kind) && speakerOk && line && line->IsString()) {
         out.line = story::lineValueOf(jsonText(*line));
-        out.text = stringOf(node, "message");
+        out.text = stringOf(node, story::key::MESSAGE);
     }
     return out;
 }
