@@ -8,6 +8,8 @@
 #include "app/VelmoraApplication.h"
 #include "engine/base/Log.h"
 #include "engine/frontends/HeadlessFrontend.h"
+#include "engine/platform/FileWorker.h"
+#include "engine/scene/Director.h"
 #include "src/core/AccessibilityHost.h"
 #if VELMORA_WITH_SDL
 #include "engine/frontends/SdlFrontend.h"
@@ -211,5 +213,12 @@ int main(int argc, char** argv) {
     }
     setReducedMotionOverride(options.reducedMotion);
     engine::logLine("main", "velmora starting");
-    return options.headless ? runHeadless(options, commands) : runWindow(options);
+    int code = options.headless ? runHeadless(options, commands) : runWindow(options);
+    // The last scene leaves now, while every service its exit hooks use is still
+    // there: left to the director's static at exit, it would meet file and text
+    // services already destroyed, in an order no file chooses. What it saves on
+    // leaving is written before the process ends.
+    engine::Director::reset();
+    engine::FileWorker::instance().drain();
+    return code;
 }

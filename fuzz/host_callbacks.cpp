@@ -10,7 +10,9 @@
 #include "fuzz/FuzzInput.h"
 #include "src/core/VelGame.h"
 #include "src/host/HostCallbacks.h"
+#include "src/navigation/AppNavigator.h"
 
+#include <memory>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         files.setResolutionFolders({"w800"});
         files.setWritablePath((fuzz::scratchFolder() / "data").string());
         engine::Settings::instance().load((fuzz::scratchFolder() / "data/settings.plist").string());
+        // As the app does at start: a deep link opens its screen through it.
+        Navigator::install(std::make_unique<AppNavigator>());
         return true;
     }();
     (void)ready;
