@@ -197,10 +197,12 @@ void StoryWatch::reload(ChatScene& reader) {
         return;
     }
     if (after.text != before.text) {
-        engine::logLine(LOG_TAG, "the reader's place in " + after.file + " moved from " +
-                                     excerpt(before.text) + " to " + excerpt(after.text) +
-                                     ": its line value now carries other words (pin the lines "
-                                     "after an inserted or removed one to their old values)");
+        engine::logLine(LOG_TAG,
+                        "the reader's place in " + after.file + " moved from " +
+                            excerpt(before.text) + " to " + excerpt(after.text) +
+                            ": the line value it stands on now carries other words (a line "
+                            "added or removed before it without pins renumbers the "
+                            "lines after it)");
     } else if (after.node != before.node) {
         const int by = after.node - before.node;
         const int count = by < 0 ? -by : by;

@@ -9,11 +9,17 @@ namespace story::source {
 
 namespace {
 
-// One code point at `at` of valid UTF-8, and its length in bytes.
+// One code point at `at`, and its length in bytes. Text that is not UTF-8 (a
+// file name from the disk, say) is read a byte at a time, never past its end.
 char32_t decodeAt(std::string_view text, std::size_t at, std::size_t& length) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const unsigned char lead = byte(0);
-    if (lead < 0x80) {
+    const std::size_t need = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    bool whole = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4 && at + need <= text.size());
+    for (std::size_t i = 1; whole && i < need; ++i) {
+        whole = (byte(i) & 0xC0) == 0x80;
+    }
+    if (!whole || lead < 0x80) {
         length = 1;
         return lead;
     }

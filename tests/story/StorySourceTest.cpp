@@ -89,6 +89,8 @@ TEST(StorySource, SplitsStripsAndQuotesAsTheGeneratorDoes) {
     EXPECT_EQ(utf8Fault("\x80"), "invalid start byte");
     EXPECT_EQ(utf8Fault("\xe2\x82"), "unexpected end of data");
     EXPECT_EQ(closest("rosie", {"Sam", "Rosa"}), "Rosa");
+    // Names from the disk need not be UTF-8: compared, never read past their end.
+    EXPECT_EQ(closest("smile", {"smil\xf0", "\xe2\x82"}), "smil\xf0");
     EXPECT_EQ(closest("Bob", {"Me", "Kit"}), "");
 }
 

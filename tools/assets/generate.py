@@ -145,8 +145,10 @@ def check_built(build_root, stories):
         if story is not None:
             where = f"{story.path}:{storysrc.source_line(story, '/'.join(parts[2:]), finding['node'])}"
         elif parts == ["stories", "list.json"] and finding["node"] is not None:
+            # The list is made from the headers: the one the message names.
             story = stories[finding["node"]]
-            where = f"{story.path}:1"
+            key = next((k for k in ("title", "author", "tags") if f'"{k}"' in finding["message"]), None)
+            where = f"{story.path}:{story.header_lines.get(key, 1)}"
         else:
             where = finding["file"]
         errors.append(f"{where}: error: {finding['message']}")
