@@ -3,7 +3,7 @@
 # regression inputs under CTest with any compiler).
 set(VELMORA_FUZZ_TARGETS
     story_script story_list property_list settings_file sprite_sheet png text_layout
-    emoji_label analytics_params emoji_counts vote_request http_connection)
+    emoji_label analytics_params emoji_counts vote_request http_connection story_source)
 # Targets that need the whole of velmora_core: replayed by every test build, and
 # fuzzed by scripts/fuzz wherever velmora_core compiles with the fuzzing clang.
 set(VELMORA_FUZZ_CORE_TARGETS host_callbacks)
@@ -29,6 +29,7 @@ set(VELMORA_FUZZ_LIBS_analytics_params engine velmora_rapidjson velmora_story)
 set(VELMORA_FUZZ_SOURCES_emoji_counts src/reader/EmojiCounts.cpp ${VELMORA_FUZZ_JSON})
 set(VELMORA_FUZZ_LIBS_emoji_counts engine velmora_rapidjson velmora_story)
 set(VELMORA_FUZZ_LIBS_vote_request velmora_reactions)
+set(VELMORA_FUZZ_LIBS_story_source velmora_rapidjson velmora_story)
 set(VELMORA_FUZZ_LIBS_http_connection velmora_reactions)
 
 function(velmora_fuzz_sources name out)
@@ -54,3 +55,4 @@ set(VELMORA_FUZZ_SEEDS_analytics_params)
 set(VELMORA_FUZZ_SEEDS_vote_request)
 set(VELMORA_FUZZ_SEEDS_http_connection)
 set(VELMORA_FUZZ_SEEDS_emoji_counts)
+set(VELMORA_FUZZ_SEEDS_story_source tools/assets/stories tests/fixtures/storysource/tiny.story)

@@ -4,6 +4,7 @@
 #include "src/reader/ChatScene.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "src/core/PlatformBridge.h"
 #include "src/core/VelGame.h"
@@ -225,6 +226,11 @@ void ChatScene::showChoice(const std::string& textA, const std::string& fileA,
             if (choicePanel && choicePanel->opacity() == 255) {
                 std::string chosen = sender->name();
                 continueStory(chosen);
+            } else if (choicePanel) {
+                // Quick taps must not choose for the reader; a script that taps
+                // as soon as a dump shows the answers learns why nothing happened.
+                engine::logLine("reader", "an answer takes a tap once the prompt has faded in, "
+                                          "1.4 s after it appears; this tap came before");
             }
         });
         choicePanel->addChild(button);

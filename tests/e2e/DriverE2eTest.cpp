@@ -227,4 +227,47 @@ TEST_F(E2eTest, ATapThatHitsNothingIsLogged) {
     ASSERT_EQ(result.lines.size(), 1u);
 }
 
+// An answer tapped the moment a dump shows it is not taken yet (quick taps must
+// not choose for the reader); the debug log says why, and after the prompt has
+// faded in the same tap chooses.
+TEST_F(E2eTest, AnAnswerTappedTooEarlyIsSaidAndTheSameTapLaterChooses) {
+    const auto folder = dir / "content" / "stories" / "quick";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "story.json")
+        << R"([{"type": "text", "id": 2, "name": "Kit", "message": "hi", "lineValue": "1"},
+              {"type": "choice", "choicetextA": "Stay", "choicefileA": "stay.json",
+               "choicetextB": "Go", "choicefileB": "stay.json"}])";
+    std::ofstream(folder / "stay.json")
+        << R"([{"type": "text", "id": 2, "name": "Kit", "message": "stayed", "lineValue": "2"}])";
+    VelmoraProcess app({"--headless", "--content", (dir / "content").string(), "--content",
+                        VELMORA_CONTENT_DIR, "--data", dataDir.string(), "--story", "quick",
+                        "--script", "-"});
+    auto answer = [&]() -> std::string {
+        app.send("dump");
+        const rapidjson::Document doc = parseJson(app.readLine().value_or("{}"));
+        const JsonNode* button =
+            doc.HasMember("root") ? findNode(doc["root"], withName("stay.json")) : nullptr;
+        return button ? tapAt(*button) : std::string();
+    };
+    app.send("set bool play-tut-shown true");
+    app.send("wait 6");
+    std::string tap;
+    // The first dump that shows the answers: what a script reacts to.
+    for (int i = 0; i < 40 && tap.empty(); ++i) {
+        app.send(i % 8 == 0 ? "tap 400 700" : "wait 0.05");
+        tap = answer();
+    }
+    ASSERT_FALSE(tap.empty()) << app.errorText();
+    app.send(tap);
+    app.send("wait 1.5");
+    EXPECT_FALSE(answer().empty()) << "the early tap chose nothing";
+    app.send(answer());
+    app.send("wait 2");
+    EXPECT_TRUE(answer().empty()) << "the tap after the fade-in chose";
+    app.send("quit");
+    EXPECT_EQ(app.finish(), 0);
+    EXPECT_TRUE(contains(app.errorText(), "an answer takes a tap once the prompt has faded in"))
+        << app.errorText();
+}
+
 } // namespace
