@@ -88,6 +88,11 @@ bool ChatScene::readerKey(engine::KeyCode key) {
     if (!reveals && key != engine::KeyCode::Down) {
         return false;
     }
+    // A dialog or the side menu on the overlay takes every tap while it is open;
+    // the keys leave the chat under it alone too.
+    if (overlay && overlay->childCount() > 0) {
+        return true;
+    }
     // As a tap on the chat view that did not scroll it (chatViewClicked).
     if (playback.restoring()) {
         playback.apply(PlaybackEvent::TapWhileRestoring);

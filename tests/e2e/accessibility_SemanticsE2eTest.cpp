@@ -378,3 +378,12 @@ TEST_F(AccessibilityE2eTest, CatalogueCardsAndTagsAreReachedByKeys) {
     }
     EXPECT_TRUE(opened);
 }
+
+TEST_F(AccessibilityE2eTest, KeysUnderAnOpenDialogLeaveTheChatAlone) {
+    RunResult result = run("set bool play-tut-shown true\nwait 5\nkey tab\nkey enter\nwait 1\n"
+                           "key space\nwait 1\nkey enter\nwait 1\nkey down\nwait 1\ndump\n");
+    ASSERT_EQ(result.exitCode, 0) << result.errorText;
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_TRUE(spokenSet(treeOf(parseJson(result.lines[0]), nullptr)).count("dialog:Menu"));
+    EXPECT_TRUE(announcements().empty());
+}
