@@ -106,6 +106,10 @@ Ref<Texture> TextureCache::textureForPath(const std::string& resolvedPath) const
     return found == textures_.end() ? nullptr : found->second;
 }
 
+void TextureCache::removeImage(std::string_view name) {
+    textures_.erase(FileSystem::instance().fullPath(name));
+}
+
 Ref<Texture> TextureCache::madeTexture(const std::string& key) const {
     auto found = made_.find(key);
     return found == made_.end() ? nullptr : found->second;

@@ -41,6 +41,9 @@ public:
     // the key names what it was made from. Null until added.
     Ref<Texture> madeTexture(const std::string& key) const;
     void addMadeTexture(const std::string& key, Ref<Texture> texture);
+    // Drops the cache's hold on one loaded picture (by its name or resolved
+    // path); sprites showing it keep it.
+    void removeImage(std::string_view name);
     // Drops the cache's hold (made textures too), preloads in flight and their
     // waiters; textures in use stay alive with their sprites.
     void removeAll();

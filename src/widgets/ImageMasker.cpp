@@ -37,6 +37,9 @@ engine::Ref<engine::Texture> ImageMasker::maskedRoundTexture(std::string_view im
     engine::Ref<engine::Texture> made = cut(imagePath, maskPath);
     if (made) {
         cache.addMadeTexture(key, made);
+        // The picture itself served only the cut, which answers every later
+        // ask: a chat's pictures are large, and kept twice they cost megabytes.
+        cache.removeImage(picture);
     }
     return made;
 }
