@@ -24,7 +24,8 @@ namespace engine {
 // width may lay out differently (line breaking, shaping, fallback order), so
 // that anything keeping layouts or their measures across runs keys on it.
 // 2: line breaks by ICU (dictionary words, Korean words kept whole).
-constexpr int TEXT_LAYOUT_VERSION = 2;
+// 3: Lao, Khmer and the content's CJK face in the fallback chain.
+constexpr int TEXT_LAYOUT_VERSION = 3;
 
 enum class TextHAlignment : uint8_t { Left, Center, Right };
 enum class TextVAlignment : uint8_t { Top, Center, Bottom };
