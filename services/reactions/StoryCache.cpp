@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 namespace reactions {
@@ -123,34 +124,46 @@ void StoryCache::trim() {
 }
 
 std::string StoryCache::render(const StoryLines& lines) {
-    std::string out;
-    // A typical line ("123":[4,0,12,0,1]) is about twenty bytes.
-    out.reserve(16 + lines.size() * 24);
-    out += "{\"json\":{";
-    char number[24];
+    // Written into a scratch buffer sized for the longest line possible (an int32
+    // key, five int64 counts and the punctuation), then copied once into a string
+    // of the exact size: the hot part is digits and stores, with no growth checks.
+    constexpr std::size_t MOST_PER_LINE = 11 + 5 * 20 + 10;
+    thread_local std::vector<char> scratch;
+    std::size_t bound = 16 + lines.size() * MOST_PER_LINE;
+    if (scratch.size() < bound) {
+        scratch.resize(bound);
+    }
+    char* out = scratch.data();
+    auto put = [&out](const char* text, std::size_t size) {
+        std::memcpy(out, text, size);
+        out += size;
+    };
+    put("{\"json\":{", 9);
     bool first = true;
     for (const auto& [line, values] : lines) {
         if (!first) {
-            out += ',';
+            *out++ = ',';
         }
         first = false;
-        out += '"';
-        out.append(number, std::to_chars(number, number + sizeof number, line).ptr);
-        out += "\":[";
+        *out++ = '"';
+        out = std::to_chars(out, out + 11, line).ptr;
+        put("\":[", 3);
         for (std::size_t e = 0; e < values.size(); ++e) {
             if (e > 0) {
-                out += ',';
+                *out++ = ',';
             }
-            out.append(number, std::to_chars(number, number + sizeof number, values[e]).ptr);
+            out = std::to_chars(out, out + 20, values[e]).ptr;
         }
-        out += ']';
+        *out++ = ']';
     }
-    out += "}}";
-    // Large counts can outgrow the guess; what is kept for readers holds no slack.
-    if (out.capacity() > out.size() + out.size() / 4) {
-        out.shrink_to_fit();
+    put("}}", 2);
+    // A story rendered once at the line cap keeps its scratch; a far larger one
+    // than usual does not stay with the thread.
+    std::string body(scratch.data(), static_cast<std::size_t>(out - scratch.data()));
+    if (scratch.size() > (std::size_t(4) << 20)) {
+        scratch = {};
     }
-    return out;
+    return body;
 }
 
 } // namespace reactions
