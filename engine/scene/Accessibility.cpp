@@ -168,12 +168,14 @@ void Accessibility::bringIntoView(const SemanticsEntry& entry) {
 }
 
 bool Accessibility::scroll(Node::ScrollStep step) {
-    for (Node* at = focusedNode(); at; at = at->parent()) {
+    SemanticsTree tree = currentTree();
+    // A focused node under a dialog is out of the tree: its view stays put.
+    Node* focused = focusedNode();
+    for (Node* at = tree.find(focused) ? focused : nullptr; at; at = at->parent()) {
         if (at->isScrollable() && shownOnStage(*at)) {
             return at->scrollByStep(step);
         }
     }
-    SemanticsTree tree = currentTree();
     Node* view = tree.scrollable();
     return view && view->scrollByStep(step);
 }
