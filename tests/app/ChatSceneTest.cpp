@@ -177,6 +177,25 @@ TEST_F(ReaderTest, CloseButtonAfterACompletionFadesToTheCatalogue) {
     EXPECT_EQ(effects("storyAbandoned").size(), 1u);
 }
 
+TEST_F(ReaderTest, TheMenuButtonTappedInTwoFramesInARowLeavesTheSceneUndimmed) {
+    // The second tap closes the new menu during its opening fade.
+    testNavigator->dialogs = TestNavigator::Dialogs::Real;
+    ChatScene* chat = open("tiny");
+    engine::Vec2 menu = centreOf(*findByImage(*chat, "nav_menu.png"));
+    tapAt(menu);
+    tapAt(menu);
+    advance(1.0);
+    engine::Node* overlay = nullptr;
+    for (const auto& child : chat->children()) {
+        if (child->localZOrder() == VelLayer::OVERLAY_Z) {
+            overlay = child.get();
+        }
+    }
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->childCount(), 0u);
+    EXPECT_EQ(overlay->opacity(), 0);
+}
+
 TEST_F(ReaderTest, MenuButtonOpensTheSideMenuOnlyWhileNothingIsOpen) {
     testNavigator->dialogs = TestNavigator::Dialogs::StandIn; // the menu, not yet dimming
     ChatScene* chat = open("tiny");

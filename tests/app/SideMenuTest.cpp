@@ -82,18 +82,6 @@ TEST_F(SideMenuTest, AnOutsideTapClosesOnceAndTheBackKeyPassesTheMenuBy) {
     EXPECT_TRUE(host->clicks.empty());
 }
 
-TEST_F(SideMenuTest, AMenuClosedDuringItsOpeningFadeClearsTheOverlay) {
-    // The second of two taps on the menu button in consecutive frames lands on
-    // the new menu, outside its panel: it closes while the overlay still fades in.
-    auto menu = SideMenu::createSideMenu(host->dimmer());
-    ASSERT_TRUE(menu && menu->show());
-    advance(1.0 / 60);
-    tap(OUTSIDE);
-    advance(0.5);
-    EXPECT_EQ(menu->parent(), nullptr);
-    EXPECT_EQ(host->dimmer()->opacity(), 0);
-}
-
 TEST_F(SideMenuTest, ATapOnThePanelBetweenItemsDoesNothing) {
     auto menu = open();
     engine::Rect upper = item(*menu, 6)->worldBoundingBox();
