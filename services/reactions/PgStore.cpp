@@ -199,22 +199,18 @@ void PgStore::commitVotes(std::deque<Job>& group) {
     bool committed = false;
     if (writer_) {
         auto params = votes.parameters();
-        PgResult result;
-        // An explicit transaction, so success is the COMMIT's own answer: it comes
-        // back only once the commit record is flushed.
-        bool ok =
-            writer_->exec("BEGIN") &&
-            (result = writer_->query(APPLY_VOTES, {params[0], params[1], params[2], params[3]}));
-        committed = ok && writer_->exec("COMMIT");
+        // One statement, its own transaction: the server commits it (and, with
+        // synchronous_commit=on, flushes the commit record) before it says it is
+        // ready for the next one, which is when the answer is handed back here; a
+        // failed commit comes back as the statement's error.
+        PgResult result = writer_->query(APPLY_VOTES, {params[0], params[1], params[2], params[3]});
+        committed = static_cast<bool>(result);
         if (committed) {
             for (int i = 0; i < PQntuples(result.get()); ++i) {
                 cache_.apply(parseCountRows(PQgetvalue(result.get(), i, 0)));
             }
         } else {
             writerFailed();
-            if (writer_) {
-                writer_->exec("ROLLBACK");
-            }
         }
     }
     metrics_->recordCommit(count, std::chrono::duration<double>(Clock::now() - started).count(),
