@@ -85,12 +85,24 @@ void ChatScene::announceChoice(const std::string& textA, const std::string& text
 
 bool ChatScene::readerKey(engine::KeyCode key) {
     bool reveals = key == engine::KeyCode::Space || key == engine::KeyCode::Enter;
-    if (!reveals && key != engine::KeyCode::Down) {
+    bool reacts = key == engine::KeyCode::Right;
+    if (!reveals && !reacts && key != engine::KeyCode::Down) {
         return false;
     }
     // A dialog or the side menu on the overlay takes every tap while it is open;
     // the keys leave the chat under it alone too.
     if (overlay && overlay->childCount() > 0) {
+        return true;
+    }
+    if (reacts) {
+        // What a long press on the newest bubble does, for those who cannot
+        // hold a finger on it: the picker opens over it, its emoji next in Tab.
+        for (auto view = chatWidgets.rbegin(); view != chatWidgets.rend(); ++view) {
+            if (dynamic_cast<engine::ImageView*>(view->get())) {
+                showEmojis(view->get());
+                break;
+            }
+        }
         return true;
     }
     // As a tap on the chat view that did not scroll it (chatViewClicked).

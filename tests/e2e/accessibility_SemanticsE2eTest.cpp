@@ -387,3 +387,27 @@ TEST_F(AccessibilityE2eTest, KeysUnderAnOpenDialogLeaveTheChatAlone) {
     EXPECT_TRUE(spokenSet(treeOf(parseJson(result.lines[0]), nullptr)).count("dialog:Menu"));
     EXPECT_TRUE(announcements().empty());
 }
+
+TEST_F(AccessibilityE2eTest, RightOpensTheNewestMessagesReactionsForTheKeys) {
+    VelmoraProcess app(argsWith(KEYS_CONTENT));
+    app.send("set string firstStory keys_story");
+    app.send("set bool play-tut-shown true");
+    app.send("wait 5");
+    app.send("key space");
+    app.send("wait 2");
+    app.send("key space"); // Mara: hello {wave}
+    app.send("wait 1");
+    app.send("key right");
+    std::set<std::string> said = spokenSet(treeOf(dump(app), nullptr));
+    for (const char* emoji :
+         {"button:Heart", "button:Laugh", "button:Shocked", "button:Cry", "button:Angry"}) {
+        EXPECT_TRUE(said.count(emoji)) << emoji;
+    }
+    ASSERT_TRUE(tabTo(app, "Laugh"));
+    app.send("key enter");
+    app.send("wait 1");
+    said = spokenSet(treeOf(dump(app), nullptr));
+    EXPECT_TRUE(said.count("message:Mara: hello wave (Laugh)"));
+    EXPECT_FALSE(said.count("button:Laugh")); // the picker closed
+    EXPECT_EQ(app.finish(), 0);
+}
