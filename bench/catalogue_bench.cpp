@@ -45,7 +45,8 @@ struct CatalogueStage {
 
     CatalogueStage() {
         // The catalogue's "Loading" debug lines would measure the terminal.
-        std::freopen("/dev/null", "w", stderr);
+        // Without /dev/null the lines are measured too: the bench still runs.
+        [[maybe_unused]] std::FILE* quiet = std::freopen("/dev/null", "w", stderr);
         std::filesystem::create_directories(dir / "stories");
         std::ofstream(dir / "stories" / "list.json") << bigList();
         engine::Director::reset();

@@ -20,10 +20,69 @@ function(velmora_install_manual page section component)
     install(FILES "${compressed}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
 endfunction()
 
-if(TARGET velmora)
-    install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT velmora)
-    install(DIRECTORY "${VELMORA_CONTENT_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora/content
+# A stripped program also loses the compilers' notes (.comment), as dh_strip does.
+function(velmora_install_program target component)
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\")
+    endif()" COMPONENT ${component})
+endfunction()
+
+# The content's faces are copies of faces Debian ships (tools/assets/generate copies
+# them unchanged): installed, each is a link to the font package's own file, which
+# the velmora package depends on. Noto faces keep their names (fonts-noto-core's
+# folder); the others are listed here. A face of the content that is not one of these,
+# or no longer the same bytes, is the app's own: it goes to the system's font
+# folder, share/fonts/truetype/velmora, with a relative link in the content, so
+# the app still finds every face under content/fonts and the tree can move.
+set(VELMORA_DEBIAN_FACES
+    "MuseoSansRounded-900.ttf=/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"
+    "MuseoSansRounded-1000.ttf=/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
+    "Roboto-Bold.ttf=/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf")
+function(velmora_install_faces)
+    set(content_fonts "${CMAKE_INSTALL_DATADIR}/velmora/content/fonts")
+    set(own_fonts "${CMAKE_INSTALL_DATADIR}/fonts/truetype/velmora")
+    file(GLOB faces CONFIGURE_DEPENDS "${VELMORA_CONTENT_DIR}/fonts/*.ttf" "${VELMORA_CONTENT_DIR}/fonts/*.otf")
+    foreach(face IN LISTS faces)
+        get_filename_component(name "${face}" NAME)
+        set(debian_face "/usr/share/fonts/truetype/noto/${name}")
+        foreach(entry IN LISTS VELMORA_DEBIAN_FACES)
+            string(REPLACE "=" ";" entry "${entry}")
+            list(GET entry 0 entry_name)
+            if(entry_name STREQUAL name)
+                list(GET entry 1 debian_face)
+            endif()
+        endforeach()
+        set(target "")
+        if(EXISTS "${debian_face}")
+            file(SHA256 "${face}" ours)
+            file(SHA256 "${debian_face}" debians)
+            if(ours STREQUAL debians)
+                set(target "${debian_face}")
+            endif()
+        endif()
+        if(NOT target)
+            install(FILES "${face}" DESTINATION ${own_fonts} COMPONENT velmora)
+            set(target "../../../fonts/truetype/velmora/${name}")
+        endif()
+        # A tree installed under /usr (the package) links within /usr relatively,
+        # as Debian wants; elsewhere the font package's file is linked by its path.
+        install(CODE "set(link \"${target}\")
+            if(CMAKE_INSTALL_PREFIX MATCHES \"/usr$\")
+                string(REGEX REPLACE \"^/usr/share/\" \"../../../\" link \"\${link}\")
+            endif()
+            file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${content_fonts}\")
+            file(CREATE_LINK \"\${link}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${content_fonts}/${name}\" SYMBOLIC)"
             COMPONENT velmora)
+    endforeach()
+endfunction()
+
+if(TARGET velmora)
+    velmora_install_program(velmora velmora)
+    install(DIRECTORY "${VELMORA_CONTENT_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora/content
+            COMPONENT velmora REGEX "/fonts/[^/]+\\.(ttf|otf)$" EXCLUDE)
+    velmora_install_faces()
     # Registers velmora as the handler of "vl://" links.
     install(FILES "${VELMORA_ROOT}/app/${VELMORA_APP_ID}.desktop"
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT velmora)
@@ -40,12 +99,12 @@ if(TARGET velmora)
 endif()
 
 if(TARGET velmora-storycheck)
-    install(TARGETS velmora-storycheck RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT velmora)
+    velmora_install_program(velmora-storycheck velmora)
     velmora_install_manual(velmora-storycheck 1 velmora)
 endif()
 
 if(TARGET velmora-reactions)
-    install(TARGETS velmora-reactions RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT reactions)
+    velmora_install_program(velmora-reactions reactions)
     velmora_install_manual(velmora-reactions 8 reactions)
     install(FILES "${VELMORA_ROOT}/deploy/velmora-reactions.service"
             DESTINATION ${VELMORA_SYSTEMD_UNIT_DIR} COMPONENT reactions)

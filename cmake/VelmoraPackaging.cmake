@@ -36,10 +36,13 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillborn.com/velmora")
 
 set(CPACK_DEBIAN_VELMORA_PACKAGE_NAME velmora)
 set(CPACK_DEBIAN_VELMORA_PACKAGE_SECTION misc)
-# The window and its sound are opened at run time, where the binary may not link
-# them; the desktop caches pick up the icons and the entry by their own triggers.
+# The window and its sound (SDL2, SDL_mixer) and the HTTP client of the reaction
+# counts (libcurl) are opened at run time, where dpkg-shlibdeps cannot see them.
+# The content's faces are links to the font packages' files (VelmoraInstall.cmake).
+# The desktop caches pick up the icons and the entry by their own triggers.
 # Colour emoji and Japanese text draw from system faces where they are installed.
-set(CPACK_DEBIAN_VELMORA_PACKAGE_DEPENDS "libsdl2-2.0-0, libsdl2-mixer-2.0-0")
+set(CPACK_DEBIAN_VELMORA_PACKAGE_DEPENDS
+    "libsdl2-2.0-0, libsdl2-mixer-2.0-0, libcurl4, fonts-comfortaa, fonts-noto-core, fonts-roboto-unhinted")
 set(CPACK_DEBIAN_VELMORA_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, fonts-vlgothic, hicolor-icon-theme, xdg-utils")
 set(CPACK_COMPONENT_VELMORA_DESCRIPTION
     "chat-story reader
@@ -48,6 +51,9 @@ message as a coloured bubble, pictures and announcements break into the chat,
 and at a branch the reader picks one of two answers. The package holds the
 reader with its stories, pictures, fonts and sounds, and velmora-storycheck,
 which checks a folder of stories.")
+
+install(FILES "${packaging}/reactions/lintian-overrides" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME velmora-reactions COMPONENT reactions)
 
 set(CPACK_DEBIAN_REACTIONS_PACKAGE_NAME velmora-reactions)
 set(CPACK_DEBIAN_REACTIONS_PACKAGE_SECTION net)

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The Debian packages as scripts/package makes them from this build tree: lintian
-# reports no error on them; unpacked with dpkg-deb -x, velmora reads a story with
-# the content of its own package, the checker passes that content, and the reaction
-# service answers /health on a free loopback port with its database in a fresh folder.
+# --pedantic reports no error, warning or pedantic tag, nor the hardening and
+# strip notes; they depend on what the app opens at run time; the service's unit
+# verifies and systemd-analyze rates its exposure below 1.0; unpacked with
+# dpkg-deb -x, velmora reads a story with the content of its own package, the
+# checker passes that content, and the reaction service answers /health on a free
+# loopback port with its database in a fresh folder. (clean-root.sh runs them on a
+# machine with nothing else.)
 # Usage: packages.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
@@ -29,12 +33,23 @@ app_deb=$(ls "$work"/out/velmora_*.deb)
 service_deb=$(ls "$work"/out/velmora-reactions_*.deb)
 
 # Both name what they need from Debian.
-dpkg-deb -f "$app_deb" Depends | grep -q libsdl2-mixer || fail "velmora does not depend on SDL_mixer"
+# The app opens SDL2, SDL_mixer and libcurl at run time, where dpkg-shlibdeps
+# cannot see them, and its content links to the font packages' faces.
+for package in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libcurl4 fonts-comfortaa fonts-noto-core \
+    fonts-roboto-unhinted; do
+    dpkg-deb -f "$app_deb" Depends | tr ',' '\n' | grep -qE "^ *$package( |$)" ||
+        fail "velmora does not depend on $package"
+done
 dpkg-deb -f "$service_deb" Depends | grep -q libsqlite3 || fail "velmora-reactions does not depend on SQLite"
 
-lintian --tag-display-limit 0 "$app_deb" "$service_deb" >"$work/lintian.out" 2>&1 || true
-if grep -E '^E: ' "$work/lintian.out"; then
-    fail "lintian reports errors (above)"
+lintian --pedantic --display-info --tag-display-limit 0 "$app_deb" "$service_deb" \
+    >"$work/lintian.out" 2>&1 || true
+if grep -E '^[EWP]: ' "$work/lintian.out"; then
+    fail "lintian --pedantic reports the tags above"
+fi
+if grep -E '^I: .*(hardening-|binary-has-unneeded-section|font-outside-font-dir|duplicate-font)' \
+    "$work/lintian.out"; then
+    fail "lintian finds binaries built or stripped unlike Debian's, or stray fonts (above)"
 fi
 
 root=$work/root
@@ -45,6 +60,21 @@ for file in usr/bin/velmora usr/bin/velmora-storycheck usr/bin/velmora-reactions
     usr/share/applications/com.quillborn.Velmora.desktop; do
     [ -e "$root/$file" ] || fail "no $file in the packages"
 done
+
+# The unit as systemd reads it, its command pointed at the unpacked binary; then
+# its exposure (systemd-analyze rates in tenths: 9 is 0.9).
+if command -v systemd-analyze >/dev/null; then
+    unit=$work/velmora-reactions.service
+    sed "s|/usr/bin/velmora-reactions|$root/usr/bin/velmora-reactions|" \
+        "$root/usr/lib/systemd/system/velmora-reactions.service" >"$unit"
+    systemd-analyze verify --man=no "$unit" >"$work/verify.out" 2>&1 ||
+        { cat "$work/verify.out" >&2; fail "systemd-analyze verify"; }
+    systemd-analyze security --offline=yes --threshold=9 "$unit" >"$work/security.out" 2>&1 ||
+        { grep -E '✗|Overall' "$work/security.out" >&2; fail "the unit's exposure is 1.0 or more"; }
+    grep Overall "$work/security.out"
+else
+    echo "systemd-analyze is not installed: the unit is not verified"
+fi
 
 printf 'wait 4.5\ntap 400 700\nwait 1\nquit\n' >"$work/read.velmora"
 XDG_DATA_DIRS=$work/nowhere "$root/usr/bin/velmora" --headless --data "$work/data" \
@@ -65,15 +95,20 @@ mkdir -p "$work/db"
     --content "$root/$content" >"$work/service.out" 2>&1 &
 service=$!
 port=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     port=$(sed -n 's/.*listening on [0-9.]*:\([0-9]*\).*/\1/p' "$work/service.out")
     [ -n "$port" ] && break
     kill -0 "$service" 2>/dev/null || break
     sleep 0.1
 done
 [ -n "$port" ] || { cat "$work/service.out" >&2; fail "the packaged velmora-reactions did not start"; }
-health=$(curl -fsS "http://127.0.0.1:$port/health") || fail "no answer from /health"
-[ "$health" = '{"status":"ok"}' ] || fail "/health answered $health"
+# A loaded machine may take a moment between the listening line and the answer.
+health=
+for _ in $(seq 50); do
+    health=$(curl -fsS -m 5 "http://127.0.0.1:$port/health" 2>/dev/null) && break
+    sleep 0.2
+done
+[ "$health" = '{"status":"ok"}' ] || fail "/health answered '$health'"
 vote() { # story
     curl -s -o /dev/null -w '%{http_code}' -H 'Content-Type: application/json' \
         -d "{\"story\":\"$1\",\"lineValue\":1,\"emoji\":0}" "http://127.0.0.1:$port/increment"
