@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace engine {
@@ -33,29 +34,44 @@ bool isHangul(char32_t c) {
     return uscript_getScript(static_cast<UChar32>(c), &status) == USCRIPT_HANGUL;
 }
 
-// Korean writes spaces between its words and keeps them whole: no break
-// between two Hangul letters, nor between Hangul and a letter or digit
-// written against it (the classes CSS's keep-all joins).
-bool keptTogether(char32_t before, char32_t after) {
-    bool hangulBefore = isHangul(before), hangulAfter = isHangul(after);
-    if (!hangulBefore && !hangulAfter) {
-        return false;
+// Letters a Korean word is written with: Hangul, and the letters, digits and
+// Hanja written against it (the classes CSS's keep-all joins), with their marks.
+bool joinsAWord(char32_t c) {
+    if (isHangul(c)) {
+        return true;
     }
-    auto joins = [](char32_t c) {
-        if (isHangul(c)) {
-            return true;
-        }
-        auto cls = static_cast<ULineBreak>(
-            u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK));
-        return cls == U_LB_ALPHABETIC || cls == U_LB_NUMERIC || cls == U_LB_AMBIGUOUS;
-    };
-    return joins(before) && joins(after);
-}
-
-bool isMark(char32_t c) {
     auto cls =
         static_cast<ULineBreak>(u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK));
-    return cls == U_LB_COMBINING_MARK || cls == U_LB_ZWJ;
+    return cls == U_LB_ALPHABETIC || cls == U_LB_NUMERIC || cls == U_LB_AMBIGUOUS ||
+           cls == U_LB_IDEOGRAPHIC || cls == U_LB_COMBINING_MARK || cls == U_LB_ZWJ;
+}
+
+// Korean writes spaces between its words and keeps them whole: a run of word
+// letters with Hangul in it breaks nowhere inside. Chinese and Japanese, with
+// no Hangul in the run, still break between characters.
+void keepKoreanWordsWhole(std::u32string_view paragraph, std::vector<uint8_t>& out) {
+    // Most paragraphs have no Hangul at all: the blocks it lives in say so at once.
+    auto maybeHangul = [](char32_t c) {
+        return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) ||
+               (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) ||
+               (c >= 0xFFA0 && c <= 0xFFDC);
+    };
+    if (std::none_of(paragraph.begin(), paragraph.end(), maybeHangul)) {
+        return;
+    }
+    std::size_t start = 0;
+    while (start < paragraph.size()) {
+        std::size_t end = start;
+        bool hangul = false;
+        while (end < paragraph.size() && joinsAWord(paragraph[end])) {
+            hangul = hangul || isHangul(paragraph[end]);
+            ++end;
+        }
+        for (std::size_t i = start; hangul && i + 1 < end; ++i) {
+            out[i] = 0;
+        }
+        start = end == start ? end + 1 : end;
+    }
 }
 
 } // namespace
@@ -104,16 +120,10 @@ std::vector<uint8_t> lineBreakOpportunities(std::u32string_view paragraph,
         if (next == 0 || next >= paragraph.size() || !clusterStarts[next]) {
             continue;
         }
-        std::size_t base = next - 1;
-        while (base > 0 && isMark(paragraph[base])) {
-            --base;
-        }
-        if (keptTogether(paragraph[base], paragraph[next])) {
-            continue;
-        }
         out[next - 1] = 1;
     }
     ubrk_setText(iterator, nullptr, 0, &status); // holds no pointer into `units`
+    keepKoreanWordsWhole(paragraph, out);
     return out;
 }
 

@@ -25,7 +25,8 @@ namespace engine {
 // that anything keeping layouts or their measures across runs keys on it.
 // 2: line breaks by ICU (dictionary words, Korean words kept whole).
 // 3: Lao, Khmer and the content's CJK face in the fallback chain.
-constexpr int TEXT_LAYOUT_VERSION = 3;
+// 4: a Korean word with Hanja in it kept whole as well.
+constexpr int TEXT_LAYOUT_VERSION = 4;
 
 enum class TextHAlignment : uint8_t { Left, Center, Right };
 enum class TextVAlignment : uint8_t { Top, Center, Bottom };

@@ -44,6 +44,7 @@ TEST(LineBreaks, BreakOnlyWhereTheScriptAllows) {
         {"Korean", "안녕하세요 |반갑습니다"},
         {"Korean", "한국어|(Korean)|입니다 |100원"},
         {"Korean jamo", "ㅋㅋㅋ |진짜?"},
+        {"Korean with Hanja", "韓國語를 |배워요"},
         // Chinese and Japanese: between characters, punctuation kept with the one before.
         {"Japanese", "日|本|語|の|文|章|で|す。"},
         {"Chinese", "你|好，|世|界！"},
