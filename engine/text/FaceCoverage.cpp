@@ -40,12 +40,7 @@ FaceCoverage FaceCoverage::packaged(const std::filesystem::path& contentRoot,
 std::u32string FaceCoverage::undrawable(std::u32string_view text) const {
     std::u32string missing;
     std::vector<uint8_t> starts = textClusterStarts(text);
-    std::size_t u = 0;
-    while (u < text.size()) {
-        std::size_t v = u + 1;
-        while (v < text.size() && !starts[v]) {
-            ++v;
-        }
+    forEachCluster(text, starts, [&](std::size_t u, std::size_t v) {
         std::u32string_view unit = text.substr(u, v - u);
         bool emoji = isEmojiCluster(unit);
         for (char32_t c : unit) {
@@ -60,8 +55,7 @@ std::u32string FaceCoverage::undrawable(std::u32string_view text) const {
                 missing.push_back(c);
             }
         }
-        u = v;
-    }
+    });
     return missing;
 }
 

@@ -376,13 +376,14 @@ void Label::draw(Renderer& renderer, const DrawContext& context) {
     renderer.drawImage(context.nodeToWorld, *image, image->bounds(), place, style);
 }
 
-void Label::drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawContext& context) {
+void Label::drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawContext& context,
+                       bool colorFaces) {
     const TextLayout& layout = *drawn_->layout;
     const float unit = 1.f / layoutScale_;
     const float left = horizontalShift();
     const float top = textTop();
     layout.forEachGlyph(*font_, [&](std::size_t i, Font& face) {
-        if (face.isColor()) {
+        if (face.isColor() != colorFaces) {
             return;
         }
         const PlacedGlyph& placed = layout.glyphs[i];
@@ -391,8 +392,11 @@ void Label::drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawCon
         if (image.empty() || glyphHidden(i)) {
             return;
         }
-        float x = left + (placed.penX + static_cast<float>(glyph.left)) * unit;
-        float y = top - (layout.baseline(i) - static_cast<float>(glyph.top)) * unit;
+        // Colour glyphs on whole layout pixels, as the composed coverage is.
+        float penX = colorFaces ? std::round(placed.penX) : placed.penX;
+        float baseline = colorFaces ? std::round(layout.baseline(i)) : layout.baseline(i);
+        float x = left + (penX + static_cast<float>(glyph.left)) * unit;
+        float y = top - (baseline - static_cast<float>(glyph.top)) * unit;
         float w = static_cast<float>(image.width()) * unit;
         float h = static_cast<float>(image.height()) * unit;
         renderer.drawImage(context.nodeToWorld, image, image.bounds(), Rect(x, y - h, w, h), style);
@@ -400,30 +404,10 @@ void Label::drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawCon
 }
 
 void Label::drawColorGlyphs(Renderer& renderer, uint8_t opacity, const DrawContext& context) {
-    const TextLayout& layout = *drawn_->layout;
     DrawStyle style;
     style.opacity = opacity;
     style.snapToPixel = true;
-    const float unit = 1.f / layoutScale_;
-    const float left = horizontalShift();
-    const float top = textTop();
-    layout.forEachGlyph(*font_, [&](std::size_t i, Font& face) {
-        if (!face.isColor()) {
-            return;
-        }
-        const PlacedGlyph& placed = layout.glyphs[i];
-        const Glyph& glyph = face.glyph(placed.glyph);
-        const Image& image = glyph.image;
-        if (image.empty() || glyphHidden(i)) {
-            return;
-        }
-        // On whole layout pixels, as the composed coverage is.
-        float x = left + (std::round(placed.penX) + static_cast<float>(glyph.left)) * unit;
-        float y = top - (std::round(layout.baseline(i)) - static_cast<float>(glyph.top)) * unit;
-        float w = static_cast<float>(image.width()) * unit;
-        float h = static_cast<float>(image.height()) * unit;
-        renderer.drawImage(context.nodeToWorld, image, image.bounds(), Rect(x, y - h, w, h), style);
-    });
+    drawGlyphs(renderer, style, context, true);
 }
 
 bool Label::describeSemantics(Semantics& out) const {

@@ -101,7 +101,9 @@ private:
         return metrics_;
     }
     Drawn* drawn();
-    void drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawContext& context);
+    // The glyph pictures in the colour faces (`colorFaces`) or in the others.
+    void drawGlyphs(Renderer& renderer, const DrawStyle& style, const DrawContext& context,
+                    bool colorFaces = false);
     // Colour glyphs (emoji) are pictures: drawn as they are, faded by opacity only.
     void drawColorGlyphs(Renderer& renderer, uint8_t opacity, const DrawContext& context);
     Vec2 letterPosition(int index) const;

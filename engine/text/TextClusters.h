@@ -5,6 +5,7 @@
 // and to keep line breaks out of a unit; shaping decides the finer clusters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,21 @@ namespace engine {
 
 // For every character: 1 where a unit starts.
 std::vector<uint8_t> textClusterStarts(std::u32string_view text);
+
+// `visit(start, end)` for each unit text[start, end) in order, from the starts
+// textClusterStarts gave for `text`.
+template <class Visit>
+void forEachCluster(std::u32string_view text, const std::vector<uint8_t>& starts, Visit visit) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = start + 1;
+        while (end < text.size() && !starts[end]) {
+            ++end;
+        }
+        visit(start, end);
+        start = end;
+    }
+}
 
 // Whether the unit text[start, end) shows as a colour emoji: a character that
 // is an emoji by default, a regional-indicator pair, or any pictograph asked

@@ -129,12 +129,7 @@ void itemize(Font& primary, Paragraph& p, const std::vector<uint8_t>& starts, in
             p.runs.push_back(run);
         }
     };
-    std::size_t u = 0;
-    while (u < text.size()) {
-        std::size_t v = u + 1;
-        while (v < text.size() && !starts[v]) {
-            ++v;
-        }
+    forEachCluster(text, starts, [&](std::size_t u, std::size_t v) {
         std::u32string_view unit = text.substr(u, v - u);
         bool emoji = isEmojiCluster(unit);
         bool neutral = !emoji;
@@ -173,8 +168,7 @@ void itemize(Font& primary, Paragraph& p, const std::vector<uint8_t>& starts, in
             run.level = level;
             run.properties = {rtl, static_cast<uint32_t>(scripts[u]), languageOf(scripts[u])};
         }
-        u = v;
-    }
+    });
     flush(text.size());
     for (Run& r : p.runs) {
         r.glyphs = r.face->shape(text, r.start, r.end - r.start, r.properties);
