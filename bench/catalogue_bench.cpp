@@ -2,6 +2,7 @@
 // the covers already in the texture cache, a filter change, and drawing a
 // frame scrolled into the middle of the grid, held between two places or moving
 // on every frame as a drag does.
+#include "bench/PhoneStage.h"
 #include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Settings.h"
@@ -49,20 +50,9 @@ struct CatalogueStage {
         [[maybe_unused]] std::FILE* quiet = std::freopen("/dev/null", "w", stderr);
         std::filesystem::create_directories(dir / "stories");
         std::ofstream(dir / "stories" / "list.json") << bigList();
-        engine::Director::reset();
-        VelGame::destroyInstance();
-        engine::Settings::instance().reset();
-        engine::Director& director = engine::Director::instance();
-        director.setView(std::make_unique<engine::View>("bench", engine::Size(1080, 1920)));
-        ScreenClass screen = classifyScreen(1080, 1920);
-        auto& files = engine::FileSystem::instance();
-        files.setSearchPaths({dir.string() + "/", std::string(VELMORA_CONTENT_DIR) + "/"});
-        files.setResolutionFolders({screen.resolutionFolder});
-        files.setWritablePath(dir.string());
-        director.setContentScaleFactor(screen.contentScaleFactor);
-        director.setDesignResolution(screen.designSize);
-        VelGame::getInstance()->init(0, screen.screenType, screen.layoutScale, screen.hd);
+        initPhoneGame(setUpPhone(dir, dir));
         VelGame::getInstance()->populateTags();
+        engine::Director& director = engine::Director::instance();
         // Warms the texture cache with every cover, as the splash screen does.
         director.runWithScene(StoryCatalogScene::createScene());
         director.stepFrame(1.0 / 60);

@@ -10,6 +10,7 @@
 // frames of a tap and of a scroll, each timed alone, with their 95th
 // percentile.
 #include "bench/LongChatStory.h"
+#include "bench/PhoneStage.h"
 #include "bench/RealisticChatStory.h"
 #include "bench/ScratchFolder.h"
 #include "engine/platform/FileSystem.h"
@@ -102,21 +103,11 @@ struct ReaderStage {
     engine::Renderer renderer;
 
     explicit ReaderStage(int revealed, int more = 0, Texts texts = Texts::Repeated) {
-        engine::Director::reset();
-        VelGame::destroyInstance();
-        engine::Settings::instance().reset();
-        engine::Director& director = engine::Director::instance();
-        director.setView(std::make_unique<engine::View>("bench", engine::Size(1080, 1920)));
-        ScreenClass screen = classifyScreen(1080, 1920);
-        auto& files = engine::FileSystem::instance();
-        files.setSearchPaths({dir.string() + "/", std::string(VELMORA_CONTENT_DIR) + "/"});
-        files.setResolutionFolders({screen.resolutionFolder});
-        director.setContentScaleFactor(screen.contentScaleFactor);
-        director.setDesignResolution(screen.designSize);
+        ScreenClass screen = setUpPhone(dir, dir / "data");
         writeStory(dir, revealed, more, texts);
-        files.setWritablePath((dir / "data").string());
         engine::Settings::instance().setBool("play-tut-shown", true);
-        VelGame::getInstance()->init(0, screen.screenType, screen.layoutScale, screen.hd);
+        initPhoneGame(screen);
+        engine::Director& director = engine::Director::instance();
         director.runWithScene(engine::Scene::create());
         director.stepFrame(1.0 / 60);
     }

@@ -11,21 +11,10 @@ class DataSettingsDialogTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        runHost();
-        dialog = DataSettingsDialog::createDialog(host->dimmer());
+        dialog = shownDialog<DataSettingsDialog>();
         ASSERT_TRUE(dialog);
-        dialog->show();
-        advance(0.3);
     }
-    void tapTag(int tag) {
-        for (const auto& node : dialog->getClickables()) {
-            if (node->tag() == tag) {
-                tap(centreOf(node.get()));
-                return;
-            }
-        }
-        FAIL() << "no clickable " << tag;
-    }
+    void tapTag(int tag) { tapClickable(*dialog, tag); }
 
     engine::Ref<DataSettingsDialog> dialog;
 };

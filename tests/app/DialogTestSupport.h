@@ -13,6 +13,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "src/core/VelLayer.h"
+#include "src/dialogs/VelDialog.h"
 
 #include <fstream>
 #include <string>
@@ -122,6 +123,26 @@ protected:
         events().dispatchTouchEnded(up);
     }
     void back() { events().dispatchKeyReleased(engine::KeyCode::Back); }
+    // A dialog of class D on the recording host's overlay, shown and opened.
+    template <class D> engine::Ref<D> shownDialog() {
+        runHost();
+        engine::Ref<D> dialog = D::createDialog(host->dimmer());
+        if (dialog) {
+            dialog->show();
+            advance(0.3);
+        }
+        return dialog;
+    }
+    // Taps the clickable of `dialog` that has this tag.
+    void tapClickable(const VelDialog& dialog, int tag) {
+        for (const auto& node : dialog.getClickables()) {
+            if (node->tag() == tag) {
+                tap(centreOf(node.get()));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no clickable " << tag;
+    }
     // World centre of a node.
     static engine::Vec2 centreOf(const engine::Node* node) {
         engine::Rect box = node->worldBoundingBox();

@@ -9,21 +9,10 @@ class HelpDialogTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        runHost();
-        dialog = HelpDialog::createDialog(host->dimmer());
+        dialog = shownDialog<HelpDialog>();
         ASSERT_TRUE(dialog);
-        dialog->show();
-        advance(0.3);
     }
-    void tapTag(int tag) {
-        for (const auto& node : dialog->getClickables()) {
-            if (node->tag() == tag) {
-                tap(centreOf(node.get()));
-                return;
-            }
-        }
-        FAIL() << "no clickable " << tag;
-    }
+    void tapTag(int tag) { tapClickable(*dialog, tag); }
     std::size_t mails() const { return hostCalls("sendFeedback"); }
 
     engine::Ref<HelpDialog> dialog;
