@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Redraw.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/Normalization.h"
 #include "engine/ui/WebPage.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void WebView::loadUrl(std::string_view url) {
     bool loaded = true;
     if (auto path = webpage::localPath(url_)) {
         if (auto text = FileSystem::instance().readText(*path)) {
-            pageText_ = webpage::readableText(*text);
+            pageText_ = toNfc(webpage::readableText(*text));
         } else {
             pageText_ = url_;
             loaded = false;

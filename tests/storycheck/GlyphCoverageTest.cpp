@@ -86,3 +86,18 @@ TEST_F(GlyphCoverageTest, TitlesAuthorsAndTagsAreHeldToTheFontsAsMessagesAre) {
            "\"tags\": [\"Mystery\"]}]";
     EXPECT_EQ(findingsFor("ok"), "");
 }
+
+TEST_F(GlyphCoverageTest, TheContentsPagesAreHeldToTheFonts) {
+    // The web view draws a page's text with the app's labels: a character no
+    // face has is a finding on the page; its markup is not text.
+    fs::create_directories(root_ / "web");
+    std::ofstream(root_ / "web/license", std::ios::binary)
+        << "<html><title>Terms</title><body><p>Caf\xc3\xa9 \xe5\xa4\x9c</p></body></html>";
+    std::ostringstream out, err;
+    velmora::storycheck::runStorycheck({root_.string()}, out, err);
+    EXPECT_NE(out.str().find("web/license:-: error: characters no face of the font chain can draw: "
+                             "\"\xe5\xa4\x9c\" (U+591C)\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("(U+00E9)"), std::string::npos);
+}

@@ -4,6 +4,7 @@
 #include "src/story/ScriptFiles.h"
 #include "tools/storycheck/ContentFolders.h"
 #include "tools/storycheck/ListChecker.h"
+#include "tools/storycheck/PageChecker.h"
 #include "tools/storycheck/ScriptChecker.h"
 #include "tools/storycheck/StorySummary.h"
 #include "tools/storycheck/VersionCompare.h"
@@ -104,6 +105,7 @@ int runStorycheck(const std::vector<std::string>& args, std::ostream& out, std::
     const ContentFolders folders = foldersOf(names);
     Findings findings;
     const std::vector<std::string> ids = checkStoryList(folders, findings);
+    checkPages(folders, findings);
     std::vector<StorySummary> summaries;
     for (const std::string& id : ids) {
         // A listed story none of the folders holds has its finding from the list

@@ -1,0 +1,25 @@
+// Each page's readable text, as the web view reduces it, through the glyph check.
+#include "tools/storycheck/PageChecker.h"
+
+#include "engine/text/Normalization.h"
+#include "engine/ui/WebPage.h"
+#include "tools/storycheck/DrawableText.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace velmora::storycheck {
+
+void checkPages(const ContentFolders& folders, Findings& findings) {
+    for (const std::string& name : folders.filesUnder("web")) {
+        const std::string relative = "web/" + name;
+        const auto path = folders.find(relative);
+        std::ifstream in(*path, std::ios::binary);
+        std::ostringstream page;
+        page << in.rdbuf();
+        const std::string text = engine::toNfc(engine::webpage::readableText(page.str()));
+        checkDrawable(folders, folders.shown(relative), -1, text, findings);
+    }
+}
+
+} // namespace velmora::storycheck
