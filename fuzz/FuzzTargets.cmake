@@ -3,7 +3,8 @@
 # regression inputs under CTest with any compiler).
 set(VELMORA_FUZZ_TARGETS
     story_script story_list property_list settings_file sprite_sheet png text_layout
-    emoji_label analytics_params emoji_counts vote_request http_connection story_source)
+    emoji_label analytics_params emoji_counts vote_request http_connection story_source
+    measure_file)
 # Targets that need the whole of velmora_core: replayed by every test build, and
 # fuzzed by scripts/fuzz wherever velmora_core compiles with the fuzzing clang.
 set(VELMORA_FUZZ_CORE_TARGETS host_callbacks)
@@ -24,6 +25,7 @@ set(VELMORA_FUZZ_LIBS_settings_file engine)
 set(VELMORA_FUZZ_LIBS_sprite_sheet engine)
 set(VELMORA_FUZZ_LIBS_png engine)
 set(VELMORA_FUZZ_LIBS_text_layout engine)
+set(VELMORA_FUZZ_LIBS_measure_file engine)
 set(VELMORA_FUZZ_LIBS_emoji_label engine velmora_story)
 set(VELMORA_FUZZ_LIBS_analytics_params engine velmora_rapidjson velmora_story)
 set(VELMORA_FUZZ_SOURCES_emoji_counts src/reader/EmojiCounts.cpp ${VELMORA_FUZZ_JSON})
@@ -50,6 +52,7 @@ set(VELMORA_FUZZ_SEEDS_settings_file tests/fixtures/plist)
 set(VELMORA_FUZZ_SEEDS_sprite_sheet tests/fixtures/render/sheet.plist content/w800/chat.plist)
 set(VELMORA_FUZZ_SEEDS_png content/mask.png)
 set(VELMORA_FUZZ_SEEDS_text_layout)
+set(VELMORA_FUZZ_SEEDS_measure_file)
 set(VELMORA_FUZZ_SEEDS_emoji_label)
 set(VELMORA_FUZZ_SEEDS_analytics_params)
 set(VELMORA_FUZZ_SEEDS_vote_request)
