@@ -77,8 +77,13 @@ TextMetrics TextLayoutCache::metrics(Font& font, std::string_view text, float ma
         }
         found.measured = true;
     }
-    // Kept for the next run too, when a measure file is open.
-    TextMeasureStore::instance().remember(font, text, maxWidth, alignment, found.metrics);
+    // Kept for the next run too, when a measure file is open; a chat asks for
+    // the same speaker's name thousands of times, and it is handed over once.
+    TextMeasureStore& store = TextMeasureStore::instance();
+    if (store.isOpen() && found.remembered != store.generation()) {
+        store.remember(font, text, maxWidth, alignment, found.metrics);
+        found.remembered = store.generation();
+    }
     return found.metrics;
 }
 

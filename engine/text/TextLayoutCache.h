@@ -41,6 +41,8 @@ private:
     struct Entry {
         bool measured = false;
         TextMetrics metrics;
+        // The measure store's generation the metrics were last handed to.
+        uint64_t remembered = 0;
         std::shared_ptr<const TextLayout> layout;
         std::shared_ptr<const LetterLayout> letters;
     };

@@ -231,6 +231,7 @@ void TextMeasureStore::close() {
     open_ = false;
     changed_ = false;
     kept_ = Contents{};
+    ++generation_;
     path_.clear();
     fingerprint_.clear();
     checked_ = 0;
@@ -244,6 +245,7 @@ bool TextMeasureStore::chainChanged() {
     }
     chainRevision_ = revision;
     kept_ = Contents{};
+    ++generation_;
     changed_ = true;
     return true;
 }
@@ -272,6 +274,7 @@ std::optional<TextMetrics> TextMeasureStore::find(Font& font, std::string_view t
         ++checked_;
         if (!sameMetrics(found->second, measureText(font, decodeUtf8(text), maxWidth))) {
             kept_ = Contents{};
+            ++generation_;
             changed_ = true;
             return std::nullopt;
         }

@@ -55,6 +55,9 @@ public:
 
     std::size_t size() const { return kept_.measures.size(); }
     std::size_t letters() const { return kept_.letters.size(); }
+    // Changes whenever what is kept was let go (an open, a close, measures
+    // dropped): a caller that remembered a text under an older one must again.
+    uint64_t generation() const { return generation_; }
     // Measures served from the file since it was opened.
     uint64_t served() const { return served_; }
 
@@ -88,6 +91,7 @@ private:
     uint64_t chainRevision_ = 0;
     int checked_ = 0;
     uint64_t served_ = 0;
+    uint64_t generation_ = 1;
     Contents kept_;
     std::string key_; // reused between look-ups
 };
