@@ -13,6 +13,12 @@ rapidjson::Document parseJson(const std::string& text) {
     return doc;
 }
 
+std::string sceneOf(const JsonNode& dump) {
+    return dump.IsObject() && dump.HasMember("scene") && dump["scene"].IsString()
+               ? dump["scene"].GetString()
+               : "";
+}
+
 const JsonNode* findNode(const JsonNode& node, const NodeTest& test) {
     if (!node.IsObject()) {
         return nullptr;

@@ -16,6 +16,9 @@ using JsonNode = rapidjson::Value;
 using NodeTest = std::function<bool(const JsonNode&)>;
 
 rapidjson::Document parseJson(const std::string& text);
+// The "scene" of a dump; "" for anything else, a document not yet filled by a
+// dump included (a Debug build's RapidJSON stops at asking one for a member).
+std::string sceneOf(const JsonNode& dump);
 // Depth first, in drawing order.
 const JsonNode* findNode(const JsonNode& node, const NodeTest& test);
 int countNodes(const JsonNode& node, const NodeTest& test);

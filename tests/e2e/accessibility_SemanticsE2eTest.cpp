@@ -95,9 +95,7 @@ protected:
         EXPECT_TRUE(line) << app.errorText();
         return parseJson(line.value_or("{}"));
     }
-    static std::string scene(const rapidjson::Document& d) {
-        return d.HasMember("scene") ? d["scene"].GetString() : "";
-    }
+    static std::string scene(const rapidjson::Document& d) { return sceneOf(d); }
     // Tab until the focus ring is on the button called `label`.
     static bool tabTo(VelmoraProcess& app, const std::string& label) {
         for (int i = 0; i < 20; ++i) {

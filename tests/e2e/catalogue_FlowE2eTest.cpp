@@ -77,13 +77,7 @@ protected:
         EXPECT_TRUE(line) << app.errorText();
         return parseJson(line.value_or("{}"));
     }
-    // "" before the first dump too: the loops below ask before they have one,
-    // and a document that holds no object has no members to ask about.
-    static std::string scene(const rapidjson::Document& d) {
-        return d.IsObject() && d.HasMember("scene") && d["scene"].IsString()
-                   ? d["scene"].GetString()
-                   : "";
-    }
+    static std::string scene(const rapidjson::Document& d) { return sceneOf(d); }
 };
 
 TEST_F(CatalogueFlowE2eTest, FinishNextStoryBackFilterAndOpen) {
