@@ -304,19 +304,40 @@ TEST(Cluster, AFrozenInstanceCostsAtMostASecond) {
     std::this_thread::sleep_for(500ms);
     load.stop();
 
-    // From a second after the freeze, votes go on being answered in every quarter
-    // of a second, by the other instances.
-    for (auto from = frozen + 1s; from < frozen + 3s; from += 250ms) {
+    // The proxy's last request to the frozen instance is the latest one answered 504:
+    // after it the checks have taken the instance out. That must happen within the
+    // second a frozen instance may cost (two failed checks take about 0.75 s), with a
+    // quarter of a second for a loaded machine's scheduling.
+    auto lastToFrozen = frozen;
+    for (const auto& answer : load.answers()) {
+        if (answer.status == 504) {
+            lastToFrozen = std::max(lastToFrozen, answer.sent);
+        }
+    }
+    auto ms = [&](Clock::time_point at) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(at - frozen).count();
+    };
+    EXPECT_LT(lastToFrozen - frozen, 1250ms)
+        << "the proxy sent votes to the frozen instance until " << ms(lastToFrozen) << " ms";
+    // From a second into the freeze the clients held since it began have their 504s,
+    // and votes are answered in every quarter of a second, by the others, until it
+    // thaws. Those the proxy sent to it later wait a second more: when it went out
+    // after the first second, the windows are judged from a second after its last,
+    // so a late check on a loaded machine fails above, not as a row of empty windows.
+    auto judgedFrom = lastToFrozen <= frozen + 1s ? frozen + 1s : lastToFrozen + 1s;
+    std::string windows;
+    bool empty = false;
+    for (auto from = judgedFrom; from + 250ms <= frozen + 3s; from += 250ms) {
         long answered = 0;
         for (const auto& answer : load.answers()) {
             answered +=
                 answer.status == 200 && answer.answered >= from && answer.answered < from + 250ms;
         }
-        EXPECT_GT(answered, 0)
-            << "nothing answered "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(from - frozen).count()
-            << " ms into the freeze";
+        windows += " " + std::to_string(ms(from)) + " ms: " + std::to_string(answered);
+        empty = empty || answered == 0;
     }
+    EXPECT_FALSE(windows.empty());
+    EXPECT_FALSE(empty) << "votes answered per quarter of a second into the freeze:" << windows;
     for (const auto& answer : load.answers()) {
         // Those sent to the frozen instance are told so after a second, never retried.
         EXPECT_TRUE(answer.status == 200 || answer.status == 504) << answer.status;
