@@ -1,8 +1,11 @@
 // The order of a request: wait for its first byte (keep-alive deadline), read the
 // header, send "100 Continue" if asked, read the body (request deadline from the
-// first byte on), hand it to the router, send the answer. A request that cannot be
-// read is answered (400, 413, 431) and the connection ends: nothing after it is
-// parsed, so bytes hidden in a refused body never become a request.
+// first byte on), hand it to the router, send the answer. While a request waits for
+// the store, the next ones already received are read and handed on too (at most
+// MAX_IN_FLIGHT), so a pipeline's votes share commits; answers go out in request
+// order. A request that cannot be read is answered (400, 413, 431) after those
+// before it, and the connection ends: nothing after it is parsed, so bytes hidden in
+// a refused body never become a request.
 #include "services/reactions/HttpConnection.h"
 
 #include <boost/asio/dispatch.hpp>
@@ -25,6 +28,8 @@ constexpr auto LINGER = std::chrono::milliseconds(1000);
 constexpr std::size_t LINGER_BYTES = 64 * 1024;
 // Room for one request at the limits plus chunk framing and the next request's start.
 constexpr std::size_t BUFFER_SLACK = 8 * 1024;
+// Requests of one connection handed on and not yet answered, at most.
+constexpr std::size_t MAX_IN_FLIGHT = 32;
 
 } // namespace
 
@@ -81,6 +86,7 @@ void HttpConnection::close() {
 }
 
 void HttpConnection::awaitRequest() {
+    reading_ = true;
     if (buffer_.size() > 0) {
         // The next request of a pipeline is already here.
         arm(limits_.requestTimeout);
@@ -114,8 +120,32 @@ void HttpConnection::awaitRequest() {
 // connection ends.
 void HttpConnection::giveWay() {
     slotTaken_ = true;
-    if (!answering_) {
+    stopReading_ = true;
+    if (pending_.empty()) {
         close();
+    }
+}
+
+// After a request is handed on or an answer sent: read on if a request is already
+// here and there is room, wait for one if nothing is left to answer.
+void HttpConnection::readNext() {
+    if (reading_ || stopReading_) {
+        return;
+    }
+    if (waiting_) {
+        if (pending_.empty()) {
+            waiting_ = false;
+            handOn();
+        }
+        return;
+    }
+    if (pending_.empty()) {
+        return awaitRequest();
+    }
+    if (buffer_.size() > 0 && pending_.size() < MAX_IN_FLIGHT && pending_.back()->vote) {
+        reading_ = true;
+        arm(limits_.requestTimeout);
+        readHeader();
     }
 }
 
@@ -131,7 +161,9 @@ void HttpConnection::onHeader(const error_code& error) {
     if (error) {
         return onRequest(error);
     }
-    if (parser_->expectsContinue() && !parser_->is_done()) {
+    // Only with nothing else to send: an answer being written must not be cut into.
+    // A client behind in a pipeline gets no "100 Continue" and sends its body anyway.
+    if (parser_->expectsContinue() && !parser_->is_done() && pending_.empty()) {
         static const std::string CONTINUE = "HTTP/1.1 100 Continue\r\n\r\n";
         asio::async_write(socket_, asio::buffer(CONTINUE),
                           [self = shared_from_this()](const error_code& error, std::size_t) {
@@ -156,18 +188,46 @@ void HttpConnection::readBody() {
 }
 
 void HttpConnection::onRequest(const error_code& error) {
+    reading_ = false;
     ParseFailure failure = RequestParser::classify(error);
-    if (failure == ParseFailure::Closed) {
-        return close();
+    if (failure == ParseFailure::Closed || slotTaken_) {
+        // The client went (or its slot did): what is already handed on is still
+        // answered, nothing more is read.
+        stopReading_ = true;
+        if (pending_.empty()) {
+            close();
+        }
+        return;
     }
     if (failure != ParseFailure::None) {
-        keepAlive_ = false;
-        headOnly_ = false;
-        return send(RequestRouter::failure(failure));
+        stopReading_ = true;
+        auto answer = std::make_shared<Pending>();
+        answer->response = RequestRouter::failure(failure);
+        answer->ready = true;
+        pending_.push_back(answer);
+        return flush();
     }
-    keepAlive_ = parser_->keep_alive() && !slotTaken_;
-    answering_ = true;
-    headOnly_ = parser_->method() == "HEAD";
+    // Only votes go on behind votes: anything else (a "/current" above all) must
+    // see every vote before it committed, so it waits until they are answered.
+    if (!pending_.empty() && !isVote()) {
+        waiting_ = true;
+        return;
+    }
+    handOn();
+}
+
+bool HttpConnection::isVote() const {
+    return parser_->method() == "POST" &&
+           (parser_->path() == "/increment" || parser_->path() == "/decrement");
+}
+
+void HttpConnection::handOn() {
+    auto answer = std::make_shared<Pending>();
+    pending_.push_back(answer);
+    answer->keepAlive = parser_->keep_alive();
+    answer->headOnly = parser_->method() == "HEAD";
+    answer->vote = isVote();
+    stopReading_ = !answer->keepAlive;
     // A store that never answers must not hold the connection for ever either.
     arm(limits_.requestTimeout);
     // Behind a trusted proxy the client is the one it names.
@@ -176,27 +236,37 @@ void HttpConnection::onRequest(const error_code& error) {
     // The answer holds the connection weakly: while the store works, the pending
     // deadline keeps it alive on its loop, so it never outlives that loop, and a
     // connection closed meanwhile is simply not answered.
-    router_.route(*parser_, client, [weak = weak_from_this(), gate = gate_](Response response) {
-        std::lock_guard lock(gate->mutex);
-        auto self = weak.lock();
-        if (!gate->open || !self) {
-            return;
-        }
-        // Inline when the answer is at hand (a cached "/current"), posted
-        // when it comes from the store's thread.
-        asio::dispatch(
-            self->socket_.get_executor(),
-            [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
-    });
+    router_.route(*parser_, client,
+                  [weak = weak_from_this(), gate = gate_, answer](Response response) {
+                      std::lock_guard lock(gate->mutex);
+                      auto self = weak.lock();
+                      if (!gate->open || !self) {
+                          return;
+                      }
+                      // Inline when the answer is at hand (a cached "/current"),
+                      // posted when it comes from the store's thread.
+                      asio::dispatch(self->socket_.get_executor(),
+                                     [self, answer, response = std::move(response)]() mutable {
+                                         answer->response = std::move(response);
+                                         answer->ready = true;
+                                         self->flush();
+                                     });
+                  });
+    readNext();
 }
 
-void HttpConnection::send(Response response) {
-    response_ = std::move(response);
-    head_ = responseHead(response_, keepAlive_);
+// Sends the oldest answer once it is ready; one write at a time, in request order.
+void HttpConnection::flush() {
+    if (writing_ || pending_.empty() || !pending_.front()->ready || !socket_.is_open()) {
+        return;
+    }
+    writing_ = true;
+    const Pending& front = *pending_.front();
+    head_ = responseHead(front.response, front.keepAlive && !slotTaken_);
     arm(limits_.writeTimeout);
     std::array<asio::const_buffer, 2> buffers{asio::buffer(head_), asio::const_buffer()};
-    if (response_.body && !headOnly_) {
-        buffers[1] = asio::buffer(*response_.body);
+    if (front.response.body && !front.headOnly) {
+        buffers[1] = asio::buffer(*front.response.body);
     }
     asio::async_write(
         socket_, buffers,
@@ -204,16 +274,25 @@ void HttpConnection::send(Response response) {
 }
 
 void HttpConnection::onSent(const error_code& error) {
+    writing_ = false;
     if (error) {
         return close();
     }
-    bool closing = !keepAlive_ || response_.close || slotTaken_;
-    answering_ = false;
-    response_ = {};
+    bool closing = !pending_.front()->keepAlive || pending_.front()->response.close || slotTaken_;
+    pending_.pop_front();
     if (closing) {
+        // A request read ahead meanwhile is dropped with the connection.
+        if (reading_) {
+            return close();
+        }
         return lingerThenClose();
     }
-    awaitRequest();
+    if (!pending_.empty()) {
+        flush();
+    } else if (stopReading_ && !reading_) {
+        return close();
+    }
+    readNext();
 }
 
 void HttpConnection::lingerThenClose() {

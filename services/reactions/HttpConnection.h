@@ -1,7 +1,8 @@
 // One client connection, driven by callbacks on its event loop: no thread waits on
 // it while it is idle, slow, or waiting for the store to commit. Requests are read
-// one after another from the same buffer, so pipelined requests are answered in
-// order; one deadline covers each request whole, another the idle time between them.
+// one after another from the same buffer, the next ones already received while
+// earlier ones wait for the store, and answered in order; one deadline covers each
+// request whole, another the idle time between them.
 #pragma once
 
 #include "services/reactions/ConnectionSlots.h"
@@ -14,6 +15,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,7 +52,10 @@ private:
     void onHeader(const error_code& error);
     void readBody();
     void onRequest(const error_code& error);
-    void send(Response response);
+    void readNext();
+    void handOn();
+    bool isVote() const;
+    void flush();
     void onSent(const error_code& error);
     void lingerThenClose();
     void giveWay();
@@ -71,12 +76,24 @@ private:
     std::shared_ptr<LoopGate> gate_;
     bool trustedPeer_;
     Metrics* metrics_;
+    // A request handed on, in request order, until its answer is sent.
+    struct Pending {
+        Response response;
+        bool ready = false;
+        bool keepAlive = false;
+        bool headOnly = false;
+        bool vote = false;
+    };
+    std::deque<std::shared_ptr<Pending>> pending_;
     std::string head_;
-    Response response_;
-    bool keepAlive_ = false;
-    bool headOnly_ = false;
-    // Between a request handed to the router and the end of its answer.
-    bool answering_ = false;
+    bool writing_ = false;
+    // A request being waited for or read.
+    bool reading_ = false;
+    // No request is read after the last one handed on (it asked to close, could
+    // not be read, or the client went).
+    bool stopReading_ = false;
+    // The request in parser_ is read but held until every answer before it is sent.
+    bool waiting_ = false;
     // Its slot went to a newcomer while it was idle: it ends as soon as it may.
     bool slotTaken_ = false;
     std::size_t drained_ = 0;

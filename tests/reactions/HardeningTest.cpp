@@ -277,6 +277,40 @@ TEST(Hardening, PipelinedRequestsAreAllAnsweredInOrder) {
     EXPECT_EQ(responses[7].body, R"({"json":{"0":[1,0,0,0,0],"4":[1,0,0,0,0]}})");
 }
 
+TEST(Hardening, PipelinedVotesShareCommitsAndKeepTheirOrder) {
+    TempDir dir;
+    ServiceProcess service(dir.file("counts.sqlite3"));
+    ASSERT_GT(service.port(), 0);
+    // A decrement before an increment of the same line is a no-op, then a count of
+    // one; taken the other way round the line would end at zero.
+    std::string pipeline =
+        post("/decrement", vote("piped", 9999, 0)) + post("/increment", vote("piped", 9999, 0));
+    for (int i = 0; i < 198; ++i) {
+        pipeline += post("/increment", vote("piped", i % 20, i % 5));
+    }
+    pipeline += post("/current", R"({"story":"piped"})");
+    RawConnection connection(service.port());
+    connection.send(pipeline);
+    auto responses = connection.read(201, 20s);
+    ASSERT_EQ(responses.size(), 201u) << connection.received().substr(0, 400);
+    for (std::size_t i = 0; i < 200; ++i) {
+        ASSERT_EQ(responses[i].status, 200) << i;
+        ASSERT_EQ(responses[i].body, R"({"ok":true})") << i;
+    }
+    // The read after the votes sees every one of them.
+    EXPECT_NE(responses[200].body.find(R"("9999":[1,0,0,0,0])"), std::string::npos)
+        << responses[200].body;
+    EXPECT_NE(responses[200].body.find(R"("17":[0,0,10,0,0])"), std::string::npos)
+        << responses[200].body;
+    // 200 votes of one connection in far fewer commits than one each.
+    auto metrics = roundTrip(service.port(), "GET /metrics HTTP/1.1\r\nHost: t\r\n\r\n");
+    auto at = metrics.body.find("\nvelmora_commits_total ");
+    ASSERT_NE(at, std::string::npos) << metrics.body;
+    long commits = std::atol(metrics.body.c_str() + at + 23);
+    EXPECT_GT(commits, 0);
+    EXPECT_LE(commits, 40) << "votes of a pipeline should share commits";
+}
+
 TEST(Hardening, AStoryAtTheLineCapServesManyReadersInBoundedMemory) {
     TempDir dir;
     ServiceProcess service(dir.file("counts.sqlite3"),
