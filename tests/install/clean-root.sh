@@ -25,7 +25,10 @@ work=$(mktemp -d "${VELMORA_CLEAN_ROOT_DIR:-/var/tmp}/velmora-clean-root.XXXXXX"
 service=
 cleanup() {
     if [ -n "$service" ]; then
-        kill "$service" 2>/dev/null || true
+        # SIGKILL: the root's first process is its pid namespace's init, which
+        # a plain SIGTERM passed on by unshare does not end; unshare's own death
+        # kills it, and with it every process of the namespace.
+        kill -KILL "$service" 2>/dev/null || true
         wait "$service" 2>/dev/null || true
     fi
     # The service's namespace took its mounts with it; remove nothing while one is left.
@@ -50,7 +53,11 @@ for face in "$root"/usr/share/velmora/content/fonts/*.ttf; do
     in_root test -f "${face#"$root"}" || fail "${face#"$root"} leads nowhere in the clean root"
 done
 
-in_root /usr/bin/velmora-reactions --listen 127.0.0.1:0 --db /var/tmp/reactions.sqlite3 \
+# Started without the function: the background pid must be debian-root's own,
+# which becomes unshare, so that killing it ends the root's whole pid namespace
+# (a subshell's pid would leave the service running after the test).
+"$source/scripts/debian-root" run "$root" env -i PATH=/usr/bin:/bin HOME=/var/tmp \
+    /usr/bin/velmora-reactions --listen 127.0.0.1:0 --db /var/tmp/reactions.sqlite3 \
     --content /usr/share/velmora/content >"$work/service.out" 2>&1 &
 service=$!
 port=
