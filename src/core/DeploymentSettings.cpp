@@ -5,6 +5,8 @@
 #include "engine/platform/Settings.h"
 #include "src/core/SettingKeys.h"
 
+#include <cstdlib>
+
 namespace DeploymentSettings {
 
 namespace {
@@ -15,7 +17,15 @@ std::string read(const setting::Key<setting::Text>& key) {
 } // namespace
 
 std::string reactionServiceUrl() {
-    return read(setting::REACTION_SERVICE_URL);
+    const auto& key = setting::REACTION_SERVICE_URL;
+    std::string stored = engine::Settings::instance().getString(key.name, "");
+    if (!stored.empty()) {
+        return stored;
+    }
+    // A machine that runs the app beside something else on the default port
+    // (tests beside scripts/run) names a service of its own here.
+    const char* given = std::getenv(REACTION_SERVICE_URL_VARIABLE);
+    return given && *given ? std::string(given) : std::string(key.fallback);
 }
 
 std::string storyPageUrl() {

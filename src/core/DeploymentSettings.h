@@ -10,7 +10,11 @@
 
 namespace DeploymentSettings {
 
-// Each is the stored string, or the default when it is absent or empty.
+// Names the reaction service when no setting does, before the default.
+constexpr const char* REACTION_SERVICE_URL_VARIABLE = "VELMORA_REACTION_SERVICE_URL";
+
+// Each is the stored string, or the default when it is absent or empty; the
+// reaction service's address falls back to $VELMORA_REACTION_SERVICE_URL first.
 std::string reactionServiceUrl();
 std::string storyPageUrl();
 std::string licenseUrl();

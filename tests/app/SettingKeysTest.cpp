@@ -2,8 +2,10 @@
 // and reading an absent key gives the row's default.
 #include "CoreTestSupport.h"
 
+#include "src/core/DeploymentSettings.h"
 #include "src/core/SettingKeys.h"
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -68,4 +70,42 @@ TEST_F(SettingKeysStoreTest, AbsentKeysReadTheirDefaultAndStoryKeysCarryTheId) {
     EXPECT_EQ(store.getInt("tiny_progress", 0), 40);
     EXPECT_EQ(store.getInt("tiny_12_emo", -1), 3);
     EXPECT_EQ(setting::read(store, setting::PROGRESS.of("other")), 0);
+}
+
+// The reaction service's address: a stored one, else the environment's (how a
+// test run keeps the app off the machine's default port), else the default.
+TEST_F(SettingKeysStoreTest, TheReactionServiceIsTheStoredOneThenTheEnvironmentsThenTheDefault) {
+    const char* variable = DeploymentSettings::REACTION_SERVICE_URL_VARIABLE;
+    const char* before = std::getenv(variable);
+    const std::string kept = before ? before : "";
+    struct Case {
+        const char* stored; // nullptr: absent
+        const char* given;  // nullptr: unset
+        const char* expected;
+    } cases[] = {
+        {nullptr, nullptr, "http://127.0.0.1:8088"},
+        {nullptr, "", "http://127.0.0.1:8088"},
+        {"", "http://127.0.0.1:1", "http://127.0.0.1:1"},
+        {nullptr, "http://127.0.0.1:1", "http://127.0.0.1:1"},
+        {"http://[::1]:9000", "http://127.0.0.1:1", "http://[::1]:9000"},
+    };
+    engine::Settings& store = engine::Settings::instance();
+    for (const Case& c : cases) {
+        store.remove("reactionServiceUrl");
+        if (c.stored) {
+            setting::write(store, setting::REACTION_SERVICE_URL, c.stored);
+        }
+        if (c.given) {
+            ::setenv(variable, c.given, 1);
+        } else {
+            ::unsetenv(variable);
+        }
+        EXPECT_EQ(DeploymentSettings::reactionServiceUrl(), c.expected)
+            << (c.stored ? c.stored : "(absent)") << " / " << (c.given ? c.given : "(unset)");
+    }
+    if (before) {
+        ::setenv(variable, kept.c_str(), 1);
+    } else {
+        ::unsetenv(variable);
+    }
 }

@@ -1,6 +1,8 @@
 // fork/exec with pipes; the reads poll with a deadline.
 #include "tests/e2e/VelmoraProcess.h"
 
+#include "tests/e2e/IsolatedEnvironment.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -37,6 +39,8 @@ VelmoraProcess::VelmoraProcess(const std::vector<std::string>& args) {
     }
     // A test that stops reading must not kill the test runner with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> env = isolatedEnvironment();
+    std::vector<char*> envp = environmentArray(env);
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(inPipe[0], 0);
@@ -61,7 +65,7 @@ VelmoraProcess::VelmoraProcess(const std::vector<std::string>& args) {
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(inPipe[0]);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ReliabilitySupport.h"
+#include "tests/e2e/IsolatedEnvironment.h"
 
 #include <fcntl.h>
 #include <string>
@@ -26,6 +27,8 @@ inline HeadlessResult runHeadless(const std::filesystem::path& data, const std::
     std::vector<std::string> args = {VELMORA_BINARY, "--headless", "--data",
                                      data.string(),  "--script",   scriptFile.string()};
     args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<std::string> env = isolatedEnvironment();
+    std::vector<char*> envp = environmentArray(env);
     pid_t child = ::fork();
     if (child == 0) {
         // Relative paths the app might write land beside the data folder, where
@@ -41,7 +44,7 @@ inline HeadlessResult runHeadless(const std::filesystem::path& data, const std::
             argv.push_back(arg.data());
         }
         argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     HeadlessResult result;
