@@ -15,17 +15,9 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(first_arg -1)
-math(EXPR last_arg "${CMAKE_ARGC} - 1")
-foreach(i RANGE ${last_arg})
-    if(CMAKE_ARGV${i} STREQUAL "-P")
-        math(EXPR first_arg "${i} + 2")
-        break()
-    endif()
-endforeach()
-if(first_arg LESS 0 OR first_arg GREATER last_arg)
-    message(FATAL_ERROR "usage: cmake -P check-layers.cmake DIR LAYER...")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/check-support.cmake")
+
+first_script_argument(first_arg "cmake -P check-layers.cmake DIR LAYER...")
 get_filename_component(tree_dir "${CMAKE_ARGV${first_arg}}" ABSOLUTE)
 math(EXPR first_layer "${first_arg} + 1")
 if(first_layer GREATER last_arg)
@@ -101,13 +93,6 @@ foreach(source IN LISTS sources)
 endforeach()
 
 list(LENGTH sources checked)
-if(faults)
-    foreach(fault IN LISTS faults)
-        message("${fault}")
-    endforeach()
-    list(LENGTH faults count)
-    # Plain lines: a fatal error's text is wrapped, which would cut these.
-    message("${count} fault(s) break the layers of ${root}/: ${order}")
-    message(FATAL_ERROR "the layers of ${root}/ are broken")
-endif()
+fail_on_faults("${faults}" "fault(s) break the layers of ${root}/: ${order}"
+               "the layers of ${root}/ are broken")
 message("the layers of ${root}/ hold over ${checked} files: ${order}")
