@@ -137,6 +137,12 @@ std::vector<std::string> flattened(const rapidjson::Document& dump) {
     return lines;
 }
 
+// An inline emoji's picture.
+bool isEmoji(const JsonNode& node) {
+    return node.HasMember("image") &&
+           std::string(node["image"].GetString()).starts_with("emoji_64/");
+}
+
 class RestoredChatE2eTest : public E2eTest {
 protected:
     // The chat as reopened, once its pictures and inline emoji have arrived. The
@@ -160,6 +166,15 @@ protected:
             lines.insert(lines.end(), nodes.begin(), nodes.end());
         }
         return lines;
+    }
+
+    // The story opened straight from the data folder as it stands, with `script`.
+    RunResult runStory(const std::string& script) {
+        std::filesystem::path content = dir / "content";
+        writeStory(content);
+        return runVelmora({"--headless", "--content", content.string(), "--content",
+                           VELMORA_CONTENT_DIR, "--data", dataDir.string(), "--story", STORY},
+                          script, (dir / "script.txt").string());
     }
 
     static void expectGolden(const std::vector<std::string>& lines, const std::string& name) {
@@ -240,22 +255,13 @@ TEST_F(RestoredChatE2eTest, ADamagedMeasureFileIsIgnoredAndMadeAgain) {
 }
 
 TEST_F(RestoredChatE2eTest, TheFirstFrameThatShowsARestoredChatShowsItsEmoji) {
-    std::filesystem::path content = dir / "content";
-    writeStory(content);
     writeSave(dataDir, MAIN_MESSAGES);
     std::string script = "set bool play-tut-shown true\n";
     for (int frame = 0; frame < 40; ++frame) {
         script += "wait 0.0167\ndump\n";
     }
-    RunResult result =
-        runVelmora({"--headless", "--content", content.string(), "--content", VELMORA_CONTENT_DIR,
-                    "--data", dataDir.string(), "--story", STORY},
-                   script, (dir / "script.txt").string());
+    RunResult result = runStory(script);
     ASSERT_EQ(result.exitCode, 0) << result.errorText;
-    auto isEmoji = [](const JsonNode& node) {
-        return node.HasMember("image") &&
-               std::string(node["image"].GetString()).starts_with("emoji_64/");
-    };
     auto shownChat = [](const JsonNode& node) {
         return std::string(node["class"].GetString()) == "ScrollView" && node["visible"].GetBool();
     };
@@ -280,8 +286,6 @@ TEST_F(RestoredChatE2eTest, TheFirstFrameThatShowsARestoredChatShowsItsEmoji) {
 }
 
 TEST_F(RestoredChatE2eTest, ATappedBubbleShowsItsEmojiInItsFirstFrame) {
-    std::filesystem::path content = dir / "content";
-    writeStory(content);
     std::string script = "set bool play-tut-shown true\n";
     for (int tap = 0; tap < 7; ++tap) {
         script += "tap 400 600\n";
@@ -289,15 +293,8 @@ TEST_F(RestoredChatE2eTest, ATappedBubbleShowsItsEmojiInItsFirstFrame) {
             script += "wait 0.0167\ndump\n";
         }
     }
-    RunResult result =
-        runVelmora({"--headless", "--content", content.string(), "--content", VELMORA_CONTENT_DIR,
-                    "--data", dataDir.string(), "--story", STORY},
-                   script, (dir / "script.txt").string());
+    RunResult result = runStory(script);
     ASSERT_EQ(result.exitCode, 0) << result.errorText;
-    auto isEmoji = [](const JsonNode& node) {
-        return node.HasMember("image") &&
-               std::string(node["image"].GetString()).starts_with("emoji_64/");
-    };
     // Each bubble by its line value: its emoji in the first dump that shows it,
     // and in the last.
     std::map<int, std::pair<int, int>> emoji;
