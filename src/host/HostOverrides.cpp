@@ -1,11 +1,13 @@
 #include "src/host/HostOverrides.h"
 
+#include "src/core/AccessibilityHost.h"
 #include "src/core/PlatformBridge.h"
 
 namespace {
 
 std::optional<int> platformOverride;
 std::optional<std::string> countryOverride;
+bool reducedMotionAsked = false;
 
 } // namespace
 
@@ -17,10 +19,18 @@ void setHostCountryOverride(std::optional<std::string> countryCode) {
     countryOverride = std::move(countryCode);
 }
 
+void setReducedMotionOverride(bool reduced) {
+    reducedMotionAsked = reduced;
+}
+
 const std::optional<int>& hostPlatformOverride() {
     return platformOverride;
 }
 
 const std::optional<std::string>& hostCountryOverride() {
     return countryOverride;
+}
+
+bool reducedMotionOverride() {
+    return reducedMotionAsked;
 }

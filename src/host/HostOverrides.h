@@ -1,6 +1,7 @@
 // The answers the host is told to give instead of its own (--host-platform,
-// --host-country), kept once for whichever host this build has; the setters
-// are declared with the host's methods in src/core/PlatformBridge.h.
+// --host-country, --reduced-motion), kept once for whichever host this build
+// has; the setters are declared with the host's methods in
+// src/core/PlatformBridge.h and src/core/AccessibilityHost.h.
 #pragma once
 
 #include <optional>
@@ -8,3 +9,4 @@
 
 const std::optional<int>& hostPlatformOverride();
 const std::optional<std::string>& hostCountryOverride();
+bool reducedMotionOverride();

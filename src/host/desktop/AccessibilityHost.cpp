@@ -3,6 +3,7 @@
 // or the setting.
 #include "src/core/AccessibilityHost.h"
 #include "src/core/SettingKeys.h"
+#include "src/host/HostOverrides.h"
 
 #include "engine/actions/MotionPreference.h"
 #include "engine/base/Json.h"
@@ -10,16 +11,8 @@
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 
-namespace {
-bool reducedMotionAsked = false;
-} // namespace
-
-void setReducedMotionOverride(bool reduced) {
-    reducedMotionAsked = reduced;
-}
-
 void connectAccessibilityHost() {
-    engine::setReducedMotion(reducedMotionAsked ||
+    engine::setReducedMotion(reducedMotionOverride() ||
                              setting::read(engine::Settings::instance(), setting::REDUCED_MOTION));
     engine::Director::instance().accessibility().setAnnouncementListener(
         [](const std::string& text) {

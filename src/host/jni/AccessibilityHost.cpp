@@ -4,24 +4,17 @@
 // "prefersReducedMotion" answers for the phone's "remove animations".
 #include "src/core/AccessibilityHost.h"
 #include "src/core/SettingKeys.h"
+#include "src/host/HostOverrides.h"
 
 #include "engine/actions/MotionPreference.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/Director.h"
 #include "src/host/jni/JavaHost.h"
 
-namespace {
-bool reducedMotionAsked = false;
-} // namespace
-
-void setReducedMotionOverride(bool reduced) {
-    reducedMotionAsked = reduced;
-}
-
 void connectAccessibilityHost() {
     JavaHost& host = JavaHost::instance();
     bool hostWants = host.callBool(HostMethod::PrefersReducedMotion).value_or(false);
-    engine::setReducedMotion(reducedMotionAsked || hostWants ||
+    engine::setReducedMotion(reducedMotionOverride() || hostWants ||
                              setting::read(engine::Settings::instance(), setting::REDUCED_MOTION));
     engine::Accessibility& access = engine::Director::instance().accessibility();
     if (host.hasMethod(HostMethod::AnnounceForAccessibility)) {
