@@ -1,5 +1,7 @@
 #include "services/reactions/ConnectionSlots.h"
 
+#include <algorithm>
+
 namespace reactions {
 
 std::unique_ptr<ConnectionSlots::Slot> ConnectionSlots::take(const std::string& address,
@@ -14,13 +16,16 @@ std::unique_ptr<ConnectionSlots::Slot> ConnectionSlots::take(const std::string& 
         if (!exempt && count >= maxPerAddress_) {
             why = Refusal::PerAddress;
         } else if (total_ >= maxTotal_) {
-            if (idle_.empty()) {
+            auto victim = std::find_if(idle_.begin(), idle_.end(), [](Slot* idle) {
+                return !idle->hasInput_ || !idle->hasInput_();
+            });
+            if (victim == idle_.end()) {
                 why = Refusal::Full;
             } else {
-                Slot* victim = idle_.front();
-                closeVictim = std::move(victim->close_);
-                uncountLocked(*victim);
-                victim->taken_ = true;
+                Slot* taken = *victim;
+                closeVictim = std::move(taken->close_);
+                uncountLocked(*taken);
+                taken->taken_ = true;
             }
         }
         if (refusal) {
@@ -64,12 +69,14 @@ void ConnectionSlots::release(Slot& slot) {
     }
 }
 
-void ConnectionSlots::markIdle(Slot& slot, std::function<void()> close) {
+void ConnectionSlots::markIdle(Slot& slot, std::function<void()> close,
+                               std::function<bool()> hasInput) {
     std::lock_guard lock(mutex_);
     if (slot.taken_ || slot.idle_) {
         return;
     }
     slot.close_ = std::move(close);
+    slot.hasInput_ = std::move(hasInput);
     slot.idle_ = true;
     slot.idleAt_ = idle_.insert(idle_.end(), &slot);
 }
@@ -80,6 +87,7 @@ void ConnectionSlots::markBusy(Slot& slot) {
         idle_.erase(slot.idleAt_);
         slot.idle_ = false;
         slot.close_ = nullptr;
+        slot.hasInput_ = nullptr;
     }
 }
 

@@ -2,7 +2,8 @@
 // take every connection the service will hold. A slot is given back when its holder
 // goes. When every slot is taken, a newcomer takes the slot of the connection idle
 // the longest (between requests, or never sent one), which is closed: idle clients
-// cannot fill the service against those with a request to send.
+// cannot fill the service against those with a request to send. One whose request
+// has arrived but not yet been seen by its loop (a loaded machine) is not idle.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +28,12 @@ public:
 
         // While idle, a newcomer may take this slot; `close` is then called once, on
         // the newcomer's thread, and must only hand the close to the holder's loop.
-        void markIdle(std::function<void()> close) { owner_->markIdle(*this, std::move(close)); }
+        // `hasInput`, asked on the newcomer's thread too, says whether bytes have
+        // come in that the holder has not seen yet; such a slot is passed over. The
+        // holder marks itself busy before it closes its socket.
+        void markIdle(std::function<void()> close, std::function<bool()> hasInput) {
+            owner_->markIdle(*this, std::move(close), std::move(hasInput));
+        }
         void markBusy() { owner_->markBusy(*this); }
 
     private:
@@ -35,6 +41,7 @@ public:
         std::shared_ptr<ConnectionSlots> owner_;
         std::string address_;
         std::function<void()> close_;
+        std::function<bool()> hasInput_;
         std::list<Slot*>::iterator idleAt_;
         bool idle_ = false;
         // Given to a newcomer: no longer counted, whatever its holder does next.
@@ -54,7 +61,7 @@ public:
 
 private:
     void release(Slot& slot);
-    void markIdle(Slot& slot, std::function<void()> close);
+    void markIdle(Slot& slot, std::function<void()> close, std::function<bool()> hasInput);
     void markBusy(Slot& slot);
     // Under the lock: uncounts the slot and takes it off the idle list.
     void uncountLocked(Slot& slot);

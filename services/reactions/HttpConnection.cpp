@@ -12,6 +12,8 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/read.hpp>
 
+#include <sys/ioctl.h>
+
 #include <array>
 
 namespace reactions {
@@ -79,6 +81,8 @@ void HttpConnection::arm(std::chrono::milliseconds timeout) {
 }
 
 void HttpConnection::close() {
+    // Off the idle list first: a newcomer asks an idle slot's socket for input.
+    slot_->markBusy();
     ++generation_;
     error_code ignored;
     timer_.cancel();
@@ -97,13 +101,20 @@ void HttpConnection::awaitRequest() {
     // when every slot is taken.
     buffer_.shrink_to_fit();
     arm(limits_.keepAliveTimeout);
-    slot_->markIdle([weak = weak_from_this(), executor = socket_.get_executor()] {
-        asio::post(executor, [weak] {
-            if (auto self = weak.lock()) {
-                self->giveWay();
-            }
+    slot_->markIdle(
+        [weak = weak_from_this(), executor = socket_.get_executor()] {
+            asio::post(executor, [weak] {
+                if (auto self = weak.lock()) {
+                    self->giveWay();
+                }
+            });
+        },
+        // Asked under the slots' lock, before close() can take the slot off the idle
+        // list, so the descriptor is still this socket's.
+        [fd = socket_.native_handle()] {
+            int waiting = 0;
+            return ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0;
         });
-    });
     socket_.async_wait(tcp::socket::wait_read,
                        [self = shared_from_this()](const error_code& error) {
                            self->slot_->markBusy();

@@ -4,6 +4,7 @@
 #include "tests/reactions/ServiceProcess.h"
 #include "tests/reactions/TestServer.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -277,20 +278,74 @@ TEST(Hardening, PipelinedRequestsAreAllAnsweredInOrder) {
     EXPECT_EQ(responses[7].body, R"({"json":{"0":[1,0,0,0,0],"4":[1,0,0,0,0]}})");
 }
 
+// Another writer's transaction on the database: the service's writer waits for it
+// (within the store's busy timeout) until release().
+class HeldWriter {
+public:
+    explicit HeldWriter(const std::string& path) {
+        held_ = sqlite3_open(path.c_str(), &db_) == SQLITE_OK &&
+                sqlite3_busy_timeout(db_, 5000) == SQLITE_OK &&
+                sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldWriter() {
+        release();
+        sqlite3_close(db_);
+    }
+    HeldWriter(const HeldWriter&) = delete;
+    HeldWriter& operator=(const HeldWriter&) = delete;
+
+    bool held() const { return held_; }
+    void release() {
+        if (held_) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            held_ = false;
+        }
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
+// Votes committed in groups of more than `size`, from the group-size histogram.
+long groupsLargerThan(const std::string& metrics, int size) {
+    auto countAfter = [&](const std::string& prefix) {
+        auto at = metrics.find("\n" + prefix);
+        return at == std::string::npos ? -1L : std::atol(metrics.c_str() + at + 1 + prefix.size());
+    };
+    long all = countAfter("velmora_commit_group_votes_count ");
+    long within =
+        countAfter("velmora_commit_group_votes_bucket{le=\"" + std::to_string(size) + "\"} ");
+    return all < 0 || within < 0 ? -1 : all - within;
+}
+
 TEST(Hardening, PipelinedVotesShareCommitsAndKeepTheirOrder) {
     TempDir dir;
-    ServiceProcess service(dir.file("counts.sqlite3"));
+    std::string db = dir.file("counts.sqlite3");
+    ServiceProcess service(db);
     ASSERT_GT(service.port(), 0);
     // A decrement before an increment of the same line is a no-op, then a count of
-    // one; taken the other way round the line would end at zero.
-    std::string pipeline =
-        post("/decrement", vote("piped", 9999, 0)) + post("/increment", vote("piped", 9999, 0));
-    for (int i = 0; i < 198; ++i) {
+    // one; taken the other way round the line would end at zero. The pair follows
+    // a first vote, which the writer takes alone, so it lands inside the next group.
+    std::string pipeline = post("/increment", vote("piped", 0, 0)) +
+                           post("/decrement", vote("piped", 9999, 0)) +
+                           post("/increment", vote("piped", 9999, 0));
+    for (int i = 1; i < 198; ++i) {
         pipeline += post("/increment", vote("piped", i % 20, i % 5));
     }
     pipeline += post("/current", R"({"story":"piped"})");
+    // How many votes a group gets while the writer is free depends on how fast the
+    // disk syncs: where a commit costs next to nothing (a tmpfs) nearly every vote
+    // can have one of its own, and that is right. What the pipeline must give is
+    // votes already read when the writer is busy, so the writer is held while the
+    // votes come in: those read behind the first must then go in together.
+    HeldWriter writer(db);
+    ASSERT_TRUE(writer.held());
     RawConnection connection(service.port());
     connection.send(pipeline);
+    // Far less than the store's five-second wait for a busy database.
+    std::this_thread::sleep_for(1s);
+    writer.release();
     auto responses = connection.read(201, 20s);
     ASSERT_EQ(responses.size(), 201u) << connection.received().substr(0, 400);
     for (std::size_t i = 0; i < 200; ++i) {
@@ -302,13 +357,11 @@ TEST(Hardening, PipelinedVotesShareCommitsAndKeepTheirOrder) {
         << responses[200].body;
     EXPECT_NE(responses[200].body.find(R"("17":[0,0,10,0,0])"), std::string::npos)
         << responses[200].body;
-    // 200 votes of one connection in far fewer commits than one each.
+    // The votes read ahead while the first waited (as many as a connection may have
+    // in flight) shared a commit, instead of one each.
     auto metrics = roundTrip(service.port(), "GET /metrics HTTP/1.1\r\nHost: t\r\n\r\n");
-    auto at = metrics.body.find("\nvelmora_commits_total ");
-    ASSERT_NE(at, std::string::npos) << metrics.body;
-    long commits = std::atol(metrics.body.c_str() + at + 23);
-    EXPECT_GT(commits, 0);
-    EXPECT_LE(commits, 40) << "votes of a pipeline should share commits";
+    EXPECT_GE(groupsLargerThan(metrics.body, 8), 1) << "votes of a pipeline should share commits\n"
+                                                    << metrics.body;
 }
 
 TEST(Hardening, AStoryAtTheLineCapServesManyReadersInBoundedMemory) {
@@ -542,9 +595,21 @@ std::vector<std::unique_ptr<RawConnection>> busyConnections(int port, int count)
         busy.push_back(std::make_unique<RawConnection>(port));
         busy.back()->send("POST /increment HTTP/1.1\r\nHost: t\r\nX-Slow: ");
     }
-    // Until the service has seen each one's first bytes it still counts as idle.
+    // Time for the service to take them all in.
     std::this_thread::sleep_for(500ms);
     return busy;
+}
+
+// Whether the service soon holds no connection but the one asking.
+bool onlyThisConnectionOpen(int port) {
+    for (int i = 0; i < 100; ++i) {
+        auto metrics = roundTrip(port, "GET /metrics HTTP/1.1\r\nHost: t\r\n\r\n");
+        if (metrics.body.find("\nvelmora_open_connections 1\n") != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
 }
 
 TEST(Hardening, IdleConnectionsMakeRoomForNewcomers) {
@@ -581,9 +646,12 @@ TEST(Hardening, IdleConnectionsMakeRoomForNewcomers) {
     }
     EXPECT_EQ(closed, 3);
     EXPECT_FALSE(idle[0]->closedWithin(10ms));
-    // With every slot busy, a newcomer hears so at once.
+    // With every slot busy, a newcomer hears so at once. The slots of the closed
+    // connections come back only once the service has seen them go, which on a
+    // loaded machine may be later than the busy ones arrive: wait for that first.
     idle.clear();
     newcomers.clear();
+    EXPECT_TRUE(onlyThisConnectionOpen(service.port()));
     auto busy = busyConnections(service.port(), 8);
     RawConnection refused(service.port());
     auto responses = refused.read(1, 1s);
