@@ -10,14 +10,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
 source=$(cd "$2" && pwd -P)
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/install/helpers.sh
+. "$source/tests/install/helpers.sh"
 [ "$(id -u)" -eq 0 ] || skip "booting a Debian root under systemd-nspawn needs root"
 command -v systemd-nspawn >/dev/null || skip "systemd-nspawn is not installed (systemd-container)"
 command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed (scripts/setup installs it)"

@@ -10,14 +10,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
 source=$(cd "$2" && pwd -P)
-skip() {
-    echo "SKIPPED: $*"
-    exit 77
-}
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/install/helpers.sh
+. "$source/tests/install/helpers.sh"
 [ "$(id -u)" -eq 0 ] || skip "building a clean Debian root and chrooting into it needs root"
 command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed (scripts/setup installs it)"
 
@@ -60,13 +54,7 @@ done
     /usr/bin/velmora-reactions --listen 127.0.0.1:0 --db /var/tmp/reactions.sqlite3 \
     --content /usr/share/velmora/content >"$work/service.out" 2>&1 &
 service=$!
-port=
-for _ in $(seq 300); do
-    port=$(sed -n 's/.*listening on [0-9.]*:\([0-9]*\).*/\1/p' "$work/service.out")
-    [ -n "$port" ] && break
-    kill -0 "$service" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for_port "$service" "$work/service.out"
 [ -n "$port" ] || { cat "$work/service.out" >&2; fail "the packaged velmora-reactions did not start"; }
 url=http://127.0.0.1:$port
 # Three votes for one line of the first story, sent from outside the root.

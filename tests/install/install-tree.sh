@@ -8,14 +8,12 @@
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
 source=$(cd "$2" && pwd -P)
+# shellcheck source=tests/install/helpers.sh
+. "$source/tests/install/helpers.sh"
 app_id=com.quillborn.Velmora
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 cmake --install "$build" --prefix "$work/first" --strip >/dev/null
 mv "$work/first" "$work/moved"

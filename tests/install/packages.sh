@@ -11,6 +11,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd -P)
 source=$(cd "$2" && pwd -P)
+# shellcheck source=tests/install/helpers.sh
+. "$source/tests/install/helpers.sh"
 
 work=$(mktemp -d)
 service=
@@ -22,10 +24,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 VELMORA_BUILD_DIR=$build "$source/scripts/package" --out "$work/out" >"$work/package.log" 2>&1 ||
     { cat "$work/package.log" >&2; fail "scripts/package"; }
@@ -94,13 +92,7 @@ mkdir -p "$work/db"
 "$root/usr/bin/velmora-reactions" --listen 127.0.0.1:0 --db "$work/db/reactions.sqlite3" \
     --content "$root/$content" >"$work/service.out" 2>&1 &
 service=$!
-port=
-for _ in $(seq 300); do
-    port=$(sed -n 's/.*listening on [0-9.]*:\([0-9]*\).*/\1/p' "$work/service.out")
-    [ -n "$port" ] && break
-    kill -0 "$service" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for_port "$service" "$work/service.out"
 [ -n "$port" ] || { cat "$work/service.out" >&2; fail "the packaged velmora-reactions did not start"; }
 # A loaded machine may take a moment between the listening line and the answer.
 health=
