@@ -18,11 +18,7 @@ command -v mmdebstrap >/dev/null || skip "mmdebstrap is not installed (scripts/s
 
 work=$(mktemp -d "${VELMORA_CLEAN_ROOT_DIR:-/var/tmp}/velmora-boot.XXXXXX")
 cleanup() {
-    if awk -v w="$work/" 'index($5, w) == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; then
-        echo "boot-service: something is still mounted under $work; left in place" >&2
-    else
-        rm -rf --one-file-system "$work"
-    fi
+    remove_unless_mounted boot-service "$work"
 }
 trap cleanup EXIT
 

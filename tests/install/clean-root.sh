@@ -26,11 +26,7 @@ cleanup() {
         wait "$service" 2>/dev/null || true
     fi
     # The service's namespace took its mounts with it; remove nothing while one is left.
-    if awk -v w="$work/" 'index($5, w) == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; then
-        echo "clean-root: something is still mounted under $work; left in place" >&2
-    else
-        rm -rf --one-file-system "$work"
-    fi
+    remove_unless_mounted clean-root "$work"
 }
 trap cleanup EXIT
 
