@@ -3,10 +3,8 @@
 
 #include "engine/text/Normalization.h"
 #include "engine/ui/WebPage.h"
+#include "src/story/WholeFile.h"
 #include "tools/storycheck/DrawableText.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace velmora::storycheck {
 
@@ -14,10 +12,8 @@ void checkPages(const ContentFolders& folders, Findings& findings) {
     for (const std::string& name : folders.filesUnder("web")) {
         const std::string relative = "web/" + name;
         const auto path = folders.find(relative);
-        std::ifstream in(*path, std::ios::binary);
-        std::ostringstream page;
-        page << in.rdbuf();
-        const std::string text = engine::toNfc(engine::webpage::readableText(page.str()));
+        const std::string page = story::readWholeFile(*path).value_or("");
+        const std::string text = engine::toNfc(engine::webpage::readableText(page));
         checkDrawable(folders, folders.shown(relative), -1, text, findings);
     }
 }
