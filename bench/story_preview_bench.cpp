@@ -3,24 +3,21 @@
 // with the checker's rules over the packaged content (glass_harbor, the
 // longest source).
 #include "src/story/StorySource.h"
+#include "src/story/WholeFile.h"
 #include "tools/storycheck/ContentFolders.h"
 #include "tools/storycheck/ScriptChecker.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 const std::filesystem::path CONTENT(VELMORA_CONTENT_DIR);
 
 std::string source() {
-    std::ifstream in(CONTENT.parent_path() / "tools/assets/stories/glass_harbor.story");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return story::readWholeFile(CONTENT.parent_path() / "tools/assets/stories/glass_harbor.story")
+        .value_or("");
 }
 
 void BM_ConvertStorySource(benchmark::State& state) {
