@@ -8,6 +8,7 @@
 #include <optional>
 #include <rapidjson/document.h>
 #include <string>
+#include <string_view>
 
 namespace velmora::storycheck {
 
@@ -21,6 +22,14 @@ std::optional<rapidjson::Document> loadJson(const ContentFolders& folders,
 // A JSON string's whole text, NUL bytes included (GetString() would stop there).
 inline std::string jsonText(const rapidjson::Value& value) {
     return std::string(value.GetString(), value.GetStringLength());
+}
+
+// The member `key` of an object node, or nothing.
+inline const rapidjson::Value* member(const rapidjson::Value& node, std::string_view key) {
+    const rapidjson::Value name(
+        rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
+    const auto it = node.FindMember(name);
+    return it == node.MemberEnd() ? nullptr : &it->value;
 }
 
 // A text in double quotes for a message; control bytes (a NUL in a file name,

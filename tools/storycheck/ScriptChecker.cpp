@@ -20,17 +20,6 @@ namespace velmora::storycheck {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-const rapidjson::Value* member(const rapidjson::Value& node, std::string_view key) {
-    const rapidjson::Value name(
-        rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
-    const auto it = node.FindMember(name);
-    return it == node.MemberEnd() ? nullptr : &it->value;
-}
-
-} // namespace
-
 ScriptChecker::ScriptChecker(const ContentFolders& folders, std::string storyId)
     : folders_(folders), storyId_(std::move(storyId)), map_(SourceMap::load(folders_, storyId_)) {}
 

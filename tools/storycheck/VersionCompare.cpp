@@ -32,13 +32,6 @@ struct NodeLine {
 
 using ScriptLines = std::vector<NodeLine>;
 
-const rapidjson::Value* member(const rapidjson::Value& node, std::string_view key) {
-    const rapidjson::Value name(
-        rapidjson::StringRef(key.data(), static_cast<rapidjson::SizeType>(key.size())));
-    const auto it = node.FindMember(name);
-    return it == node.MemberEnd() ? nullptr : &it->value;
-}
-
 std::string stringOf(const rapidjson::Value& node, std::string_view key) {
     const rapidjson::Value* value = member(node, key);
     return value && value->IsString() ? jsonText(*value) : std::string();
