@@ -33,6 +33,9 @@ struct SemanticsTree::Walk {
     SemanticsTree& tree;
     Rect screen;
     float scrollableArea = 0;
+    // Raised each time a modal dialog clears the entries: a parent id taken
+    // before it names an entry that is gone.
+    int clears = 0;
 
     // `clip` is the box of the nearest clipping ancestor (a scroll view), or null.
     void visit(Node& node, int parent, const Rect* clip) {
@@ -62,6 +65,7 @@ struct SemanticsTree::Walk {
             if (semantics.modal) {
                 // Everything drawn before a modal dialog lies under it.
                 tree.entries_.clear();
+                ++clears;
                 tree.scrollable_ = nullptr;
                 scrollableArea = 0;
                 parent = 0;
@@ -84,8 +88,12 @@ struct SemanticsTree::Walk {
         }
         Rect childClip = clip ? full.intersection(*clip) : full;
         const Rect* nextClip = node.clipsChildren() ? &childClip : clip;
+        const int clearsBefore = clears;
         for (const auto& child : node.children()) {
             visit(*child, parent, nextClip);
+            if (clears != clearsBefore) {
+                parent = 0; // what is drawn after the dialog sits on the screen
+            }
         }
     }
 
@@ -109,16 +117,6 @@ SemanticsTree SemanticsTree::build(Node* root, Rect screen) {
     }
     Walk walk{tree, screen};
     walk.visit(*root, 0, nullptr);
-    // A modal dialog cleared what came before it: number again from 1, in order.
-    std::vector<int> renumbered(tree.entries_.empty() ? 0 : tree.entries_.back().id + 1, 0);
-    int next = 0;
-    for (auto& entry : tree.entries_) {
-        renumbered[entry.id] = ++next;
-        entry.id = next;
-        entry.parent = entry.parent > 0 && entry.parent < int(renumbered.size())
-                           ? renumbered[entry.parent]
-                           : 0;
-    }
     return tree;
 }
 

@@ -134,6 +134,26 @@ TEST(SemanticsTree, ModalDialogHidesWhatLiesUnderIt) {
               (std::vector<std::string>{"button:Menu", "text:on top"}));
 }
 
+TEST(SemanticsTree, WhatFollowsAModalInsideAClearedDialogSitsOnTheScreen) {
+    WidgetTestStage stage;
+    box(*stage.scene, 0, 0, 100, 100)->setSemantics(named(SemanticsRole::Button, "Menu"));
+    Ref<Node> sheet = box(*stage.scene, 0, 0, 800, 800);
+    sheet->setSemantics(named(SemanticsRole::Dialog, "Sheet"));
+    Ref<Node> dialog = box(*sheet, 100, 100, 400, 400);
+    Semantics modal = named(SemanticsRole::Dialog, "Help");
+    modal.modal = true;
+    dialog->setSemantics(modal);
+    box(*dialog, 10, 10, 80, 80)->setSemantics(named(SemanticsRole::Button, "Close"));
+    // The sheet it was drawn on went with what lay under the dialog.
+    box(*sheet, 600, 600, 100, 100)->setSemantics(named(SemanticsRole::Text, "after"));
+
+    SemanticsTree tree = access().currentTree();
+    ASSERT_EQ(labels(tree),
+              (std::vector<std::string>{"dialog:Help", "button:Close", "text:after"}));
+    EXPECT_EQ(tree.entries()[1].parent, 1);
+    EXPECT_EQ(tree.entries()[2].parent, 0);
+}
+
 TEST(SemanticsTree, TabWalksTheButtonsAndEnterActivatesThroughATap) {
     WidgetTestStage stage;
     std::vector<std::string> clicked;
