@@ -566,10 +566,6 @@ void Node::resumeSubtree() {
     }
 }
 
-} // namespace engine
-
-namespace engine {
-
 // ---- Semantics
 
 void Node::setSemantics(Semantics semantics) {
