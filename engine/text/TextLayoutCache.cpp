@@ -67,8 +67,8 @@ TextLayoutCache::Entry& TextLayoutCache::entry(Font& font, std::string_view text
 TextMetrics TextLayoutCache::metrics(Font& font, std::string_view text, float maxWidth,
                                      TextHAlignment alignment) {
     Entry& found = entry(font, text, maxWidth, alignment);
+    TextMeasureStore& store = TextMeasureStore::instance();
     if (!found.measured) {
-        TextMeasureStore& store = TextMeasureStore::instance();
         if (std::optional<TextMetrics> kept = store.find(font, text, maxWidth, alignment)) {
             found.metrics = *kept;
         } else {
@@ -79,7 +79,6 @@ TextMetrics TextLayoutCache::metrics(Font& font, std::string_view text, float ma
     }
     // Kept for the next run too, when a measure file is open; a chat asks for
     // the same speaker's name thousands of times, and it is handed over once.
-    TextMeasureStore& store = TextMeasureStore::instance();
     if (store.isOpen() && found.remembered != store.generation()) {
         store.remember(font, text, maxWidth, alignment, found.metrics);
         found.remembered = store.generation();
