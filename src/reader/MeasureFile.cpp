@@ -13,6 +13,7 @@
 #include "src/widgets/VelLabel.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -44,6 +45,20 @@ std::string fileStamp(const std::string& name) {
     return std::to_string(size) + "@" + std::to_string(time);
 }
 
+// The bubble faces do not change while the app runs, and each chat opened would
+// read them whole again: a face's hash is kept while its size and time hold.
+std::string faceHash(const std::string& name) {
+    static std::map<std::string, std::pair<std::string, std::string>> known;
+    std::string stamp = fileStamp(name);
+    auto found = known.find(name);
+    if (found != known.end() && stamp != "missing" && found->second.first == stamp) {
+        return found->second.second;
+    }
+    std::string hash = fileHash(name);
+    known[name] = {stamp, hash};
+    return hash;
+}
+
 } // namespace
 
 std::string path(const std::string& storyId) {
@@ -65,7 +80,7 @@ std::string fingerprint(const std::string& storyId, const engine::Value::Array& 
     }
     out << "\nfaces";
     for (const char* face : {EmojiLabel::FONT, VelLabel::REGULAR_FONT, VelLabel::BOLD_FONT}) {
-        out << " " << face << "=" << fileHash(face);
+        out << " " << face << "=" << faceHash(face);
     }
     for (const std::string& face : engine::FontChain::packagedFaces()) {
         out << " " << face << "=" << fileStamp(face);
